@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs, with apt-get, exactly the Debian packages Albrisa needs that are missing.
+set -euo pipefail
+
+packages=(
+    g++ cmake ninja-build pkg-config clang-format
+    libicu-dev nlohmann-json3-dev libsqlite3-dev libsndfile1-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    qt6-base-dev qcoro-qt6-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+    [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+
+if ((${#missing[@]} == 0)); then
+    exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+sudo=()
+if ((EUID != 0)); then
+    sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,372 @@
+#include "calendar.h"
+
+#include <unicode/dtfmtsym.h>
+#include <unicode/dtptngen.h>
+#include <unicode/gregocal.h>
+#include <unicode/reldatefmt.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+#include <cmath>
+#include <map>
+
+namespace albrisa {
+
+namespace {
+
+constexpr double millisPerSecond = 1000.0;
+
+UDate toUDate(Timestamp t) { return t.toUnix() * millisPerSecond; }
+Timestamp fromUDate(UDate d) { return Timestamp::fromUnix(d / millisPerSecond); }
+
+std::string toUtf8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+std::unique_ptr<icu::TimeZone> knownZone(std::string_view zoneId) {
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(
+        icu::UnicodeString::fromUTF8(icu::StringPiece(zoneId.data(), int32_t(zoneId.size())))));
+    icu::UnicodeString id;
+    if (!zone || zone->getID(id) == icu::UnicodeString(UCAL_UNKNOWN_ZONE_ID)) {
+        return nullptr;
+    }
+    return zone;
+}
+
+} // namespace
+
+struct Calendar::Impl {
+    icu::Locale locale;
+    std::string localeId;
+    std::unique_ptr<icu::Calendar> calendar; // scratch: every call sets it before reading
+
+    // Formatters are built on first use and kept; rebuilt after a copy.
+    std::unique_ptr<icu::DateTimePatternGenerator> patterns;
+    std::map<std::string, std::unique_ptr<icu::SimpleDateFormat>, std::less<>> formats;
+    std::unique_ptr<icu::DateFormat> shortTimeFormat;
+    std::unique_ptr<icu::RelativeDateTimeFormatter> relative;
+    std::unique_ptr<icu::DateFormatSymbols> symbols;
+
+    Impl(icu::Locale loc, std::string id, std::unique_ptr<icu::Calendar> cal)
+        : locale(std::move(loc)), localeId(std::move(id)), calendar(std::move(cal)) {
+        calendar->setLenient(true);
+        calendar->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
+        calendar->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
+    }
+
+    std::unique_ptr<Impl> clone() const {
+        return std::make_unique<Impl>(locale, localeId,
+                                      std::unique_ptr<icu::Calendar>(calendar->clone()));
+    }
+
+    void setInstant(Timestamp t) {
+        UErrorCode status = U_ZERO_ERROR;
+        calendar->setTime(toUDate(t), status);
+    }
+
+    int get(UCalendarDateFields field) const {
+        UErrorCode status = U_ZERO_ERROR;
+        return calendar->get(field, status);
+    }
+
+    // The instant of a local wall time; out-of-range days and months roll over.
+    Timestamp resolve(int year, int month, int day, int hour, int minute, double second) {
+        calendar->clear();
+        const double whole = std::floor(second);
+        calendar->set(year, month - 1, day, hour, minute, int(whole));
+        calendar->set(UCAL_MILLISECOND, int(std::lround((second - whole) * millisPerSecond)));
+        UErrorCode status = U_ZERO_ERROR;
+        return fromUDate(calendar->getTime(status));
+    }
+
+    Timestamp resolveOnDay(Timestamp day, int dayOffset, int hour, int minute) {
+        setInstant(day);
+        return resolve(get(UCAL_YEAR), get(UCAL_MONTH) + 1, get(UCAL_DATE) + dayOffset, hour,
+                       minute, 0);
+    }
+
+    icu::SimpleDateFormat& formatFor(std::string_view skeleton) {
+        if (auto it = formats.find(skeleton); it != formats.end()) {
+            return *it->second;
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        if (!patterns) {
+            patterns.reset(icu::DateTimePatternGenerator::createInstance(locale, status));
+        }
+        const icu::UnicodeString pattern = patterns->getBestPattern(
+            icu::UnicodeString::fromUTF8(
+                icu::StringPiece(skeleton.data(), int32_t(skeleton.size()))),
+            status);
+        auto format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+        format->setCalendar(*calendar);
+        auto& stored = formats[std::string(skeleton)];
+        stored = std::move(format);
+        return *stored;
+    }
+};
+
+Calendar::Calendar(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Calendar::Calendar(const Calendar& other) : impl_(other.impl_->clone()) {}
+Calendar& Calendar::operator=(const Calendar& other) {
+    if (this != &other) {
+        impl_ = other.impl_->clone();
+    }
+    return *this;
+}
+Calendar::Calendar(Calendar&&) noexcept = default;
+Calendar& Calendar::operator=(Calendar&&) noexcept = default;
+Calendar::~Calendar() = default;
+
+std::expected<Calendar, std::string> Calendar::create(std::string_view zoneId,
+                                                      std::string_view localeId) {
+    auto zone = knownZone(zoneId);
+    if (!zone) {
+        return std::unexpected("unknown time zone: " + std::string(zoneId));
+    }
+    const std::string id(localeId);
+    icu::Locale locale(id.c_str());
+    if (locale.isBogus() || std::string_view(locale.getLanguage()).empty()) {
+        return std::unexpected("unknown locale: " + id);
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Calendar> calendar(
+        new icu::GregorianCalendar(zone.release(), locale, status));
+    if (U_FAILURE(status)) {
+        return std::unexpected("cannot make a calendar for " + std::string(zoneId) + " " + id);
+    }
+    return Calendar(std::make_unique<Impl>(locale, id, std::move(calendar)));
+}
+
+Calendar Calendar::fixed(std::string_view zoneId, std::string_view localeId) {
+    if (auto calendar = create(zoneId, localeId)) {
+        return std::move(*calendar);
+    }
+    if (auto calendar = create(zoneId, "es_ES")) {
+        return std::move(*calendar);
+    }
+    return std::move(*create("UTC", "es_ES"));
+}
+
+std::string Calendar::zoneId() const {
+    icu::UnicodeString id;
+    impl_->calendar->getTimeZone().getID(id);
+    return toUtf8(id);
+}
+
+std::string Calendar::localeId() const { return impl_->localeId; }
+
+Calendar Calendar::withZone(std::string_view zoneId) const {
+    return fixed(zoneId, impl_->localeId);
+}
+
+Weekday Calendar::firstWeekday() const {
+    UErrorCode status = U_ZERO_ERROR;
+    return impl_->calendar->getFirstDayOfWeek(status);
+}
+
+std::optional<Timestamp> Calendar::nextMatch(Timestamp after, Weekday weekday, int hour,
+                                             int minute) const {
+    impl_->setInstant(after);
+    const int offset = (weekday - impl_->get(UCAL_DAY_OF_WEEK) + 7) % 7;
+    // The candidate on the first matching day, else a week later; a third try only guards
+    // against wall times that roll over.
+    for (int week = 0; week < 3; ++week) {
+        const Timestamp candidate = impl_->resolveOnDay(after, offset + 7 * week, hour, minute);
+        if (candidate > after) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Timestamp> Calendar::previousMatch(Timestamp before, Weekday weekday, int hour,
+                                                 int minute) const {
+    impl_->setInstant(before);
+    const int offset = (impl_->get(UCAL_DAY_OF_WEEK) - weekday + 7) % 7;
+    for (int week = 0; week < 3; ++week) {
+        const Timestamp candidate =
+            impl_->resolveOnDay(before, -offset - 7 * week, hour, minute);
+        if (candidate < before) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Timestamp> Calendar::settingTime(Timestamp day, int hour, int minute) const {
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59) {
+        return std::nullopt;
+    }
+    return impl_->resolveOnDay(day, 0, hour, minute);
+}
+
+bool Calendar::isSameDay(Timestamp a, Timestamp b) const {
+    return localDayNumber(a) == localDayNumber(b);
+}
+
+Timestamp Calendar::startOfDay(Timestamp instant) const {
+    return impl_->resolveOnDay(instant, 0, 0, 0);
+}
+
+DateComponents Calendar::components(Timestamp instant) const {
+    impl_->setInstant(instant);
+    return DateComponents{
+        .year = impl_->get(UCAL_EXTENDED_YEAR),
+        .month = impl_->get(UCAL_MONTH) + 1,
+        .day = impl_->get(UCAL_DATE),
+        .weekday = impl_->get(UCAL_DAY_OF_WEEK),
+        .hour = impl_->get(UCAL_HOUR_OF_DAY),
+        .minute = impl_->get(UCAL_MINUTE),
+        .second = impl_->get(UCAL_SECOND) + impl_->get(UCAL_MILLISECOND) / millisPerSecond,
+    };
+}
+
+int Calendar::dayDifference(Timestamp from, Timestamp to) const {
+    return int(localDayNumber(to) - localDayNumber(from));
+}
+
+long long Calendar::localDayNumber(Timestamp instant) const {
+    impl_->setInstant(instant);
+    return impl_->get(UCAL_JULIAN_DAY);
+}
+
+double Calendar::utcOffset(Timestamp instant) const {
+    impl_->setInstant(instant);
+    return (impl_->get(UCAL_ZONE_OFFSET) + impl_->get(UCAL_DST_OFFSET)) / millisPerSecond;
+}
+
+Timestamp Calendar::addingDays(Timestamp instant, int days) const {
+    impl_->setInstant(instant);
+    UErrorCode status = U_ZERO_ERROR;
+    impl_->calendar->add(UCAL_DATE, days, status);
+    return fromUDate(impl_->calendar->getTime(status));
+}
+
+Timestamp Calendar::addingMonths(Timestamp instant, int months) const {
+    impl_->setInstant(instant);
+    UErrorCode status = U_ZERO_ERROR;
+    impl_->calendar->add(UCAL_MONTH, months, status);
+    return fromUDate(impl_->calendar->getTime(status));
+}
+
+Timestamp Calendar::addingYears(Timestamp instant, int years) const {
+    impl_->setInstant(instant);
+    UErrorCode status = U_ZERO_ERROR;
+    impl_->calendar->add(UCAL_YEAR, years, status);
+    return fromUDate(impl_->calendar->getTime(status));
+}
+
+Timestamp Calendar::startOfWeek(Timestamp instant) const {
+    impl_->setInstant(instant);
+    const int back = (impl_->get(UCAL_DAY_OF_WEEK) - firstWeekday() + 7) % 7;
+    return impl_->resolveOnDay(instant, -back, 0, 0);
+}
+
+Timestamp Calendar::startOfMonth(Timestamp instant) const {
+    impl_->setInstant(instant);
+    return impl_->resolve(impl_->get(UCAL_EXTENDED_YEAR), impl_->get(UCAL_MONTH) + 1, 1, 0, 0, 0);
+}
+
+std::optional<Timestamp> Calendar::makeInstant(int year, int month, int day, int hour, int minute,
+                                               double second) const {
+    if (month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 ||
+        minute > 59 || !(second >= 0 && second < 60)) {
+        return std::nullopt;
+    }
+    impl_->calendar->clear();
+    impl_->calendar->set(year, month - 1, 1);
+    UErrorCode status = U_ZERO_ERROR;
+    if (day > impl_->calendar->getActualMaximum(UCAL_DATE, status)) {
+        return std::nullopt;
+    }
+    return impl_->resolve(year, month, day, hour, minute, second);
+}
+
+std::string Calendar::format(Timestamp instant, std::string_view skeleton) const {
+    icu::SimpleDateFormat& format = impl_->formatFor(skeleton);
+    icu::UnicodeString text;
+    format.format(toUDate(instant), text);
+    return toUtf8(text);
+}
+
+std::string Calendar::weekdayName(Timestamp instant, TextWidth width) const {
+    return format(instant, width == TextWidth::wide ? "EEEE" : "EEE");
+}
+
+std::string Calendar::weekdayName(Weekday weekday, TextWidth width) const {
+    if (!isValidWeekday(weekday)) {
+        return {};
+    }
+    if (!impl_->symbols) {
+        UErrorCode status = U_ZERO_ERROR;
+        impl_->symbols = std::make_unique<icu::DateFormatSymbols>(impl_->locale, status);
+    }
+    int32_t count = 0;
+    const icu::UnicodeString* names = impl_->symbols->getWeekdays(
+        count, icu::DateFormatSymbols::FORMAT,
+        width == TextWidth::wide ? icu::DateFormatSymbols::WIDE
+                                 : icu::DateFormatSymbols::ABBREVIATED);
+    return weekday < count ? toUtf8(names[weekday]) : std::string{};
+}
+
+std::string Calendar::dayOfMonthText(Timestamp instant) const { return format(instant, "d"); }
+
+std::string Calendar::monthName(Timestamp instant, TextWidth width) const {
+    return format(instant, width == TextWidth::wide ? "LLLL" : "LLL");
+}
+
+std::string Calendar::yearText(Timestamp instant) const { return format(instant, "y"); }
+
+std::string Calendar::hourText(Timestamp instant) const { return format(instant, "j"); }
+
+std::string Calendar::hourMinuteText(Timestamp instant) const { return format(instant, "jmm"); }
+
+std::string Calendar::shortTime(Timestamp instant) const {
+    if (!impl_->shortTimeFormat) {
+        impl_->shortTimeFormat.reset(
+            icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, impl_->locale));
+        impl_->shortTimeFormat->setCalendar(*impl_->calendar);
+    }
+    icu::UnicodeString text;
+    impl_->shortTimeFormat->format(toUDate(instant), text);
+    return toUtf8(text);
+}
+
+std::string Calendar::abbreviatedDate(Timestamp instant) const {
+    return format(instant, "yMMMd");
+}
+
+std::string Calendar::relativeTime(Timestamp target, Timestamp now) const {
+    UErrorCode status = U_ZERO_ERROR;
+    if (!impl_->relative) {
+        impl_->relative = std::make_unique<icu::RelativeDateTimeFormatter>(impl_->locale, status);
+    }
+    // The largest unit that counts at least one, as a whole number of it.
+    const double delta = target - now;
+    const double magnitude = std::fabs(delta);
+    struct Unit {
+        double seconds;
+        URelativeDateTimeUnit unit;
+    };
+    static constexpr Unit units[] = {
+        {365 * 86400.0, UDAT_REL_UNIT_YEAR}, {30 * 86400.0, UDAT_REL_UNIT_MONTH},
+        {7 * 86400.0, UDAT_REL_UNIT_WEEK},   {86400.0, UDAT_REL_UNIT_DAY},
+        {3600.0, UDAT_REL_UNIT_HOUR},        {60.0, UDAT_REL_UNIT_MINUTE},
+    };
+    double count = std::trunc(delta);
+    URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
+    for (const Unit& u : units) {
+        if (magnitude >= u.seconds) {
+            count = std::trunc(delta / u.seconds);
+            unit = u.unit;
+            break;
+        }
+    }
+    icu::UnicodeString text;
+    impl_->relative->formatNumeric(count == 0 ? 0.0 : count, unit, text, status);
+    return toUtf8(text);
+}
+
+} // namespace albrisa

@@ -1,0 +1,30 @@
+#include "secure_random.h"
+
+#include <cerrno>
+#include <sys/random.h>
+
+namespace albrisa {
+
+void fillSecureRandom(void* buffer, std::size_t size) {
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    std::size_t filled = 0;
+    while (filled < size) {
+        const ssize_t got = getrandom(bytes + filled, size - filled, 0);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            // getrandom only fails for bad arguments or on kernels older than 3.17.
+            __builtin_trap();
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+}
+
+std::uint64_t secureRandom64() {
+    std::uint64_t value = 0;
+    fillSecureRandom(&value, sizeof value);
+    return value;
+}
+
+} // namespace albrisa

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "albrisa_state.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace albrisa {
+
+// Key of the stored state document in the key-value store.
+inline constexpr std::string_view stateDocumentKey = "albrisa.state.v1";
+
+// The state as its compact JSON document.
+std::string encodeStateDocument(const AlbrisaState& state);
+
+// The state read from a document; absent when the document is unreadable. Never throws.
+std::optional<AlbrisaState> decodeStateDocument(std::string_view bytes);
+
+} // namespace albrisa
