@@ -1,7 +1,101 @@
 #include "command_line.h"
 
+#include "challenge/problem_generator.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <iostream>
+#include <optional>
+#include <string_view>
+#include <vector>
+
 namespace albrisa::ctl {
 
-int problemsCommand(Arguments) { return fail("problems: not available yet"); }
+namespace {
+
+// Decimal, or hexadecimal after "0x".
+std::optional<std::uint64_t> parseSeed(std::string_view text) {
+    int base = 10;
+    if (text.starts_with("0x") || text.starts_with("0X")) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// "0,0.25,1": finite, non-negative numbers separated by commas; an empty text is no fractions.
+std::expected<std::vector<double>, std::string> parseFractions(std::string_view text) {
+    std::vector<double> fractions;
+    if (text.empty()) {
+        return fractions;
+    }
+    while (true) {
+        const std::size_t comma = text.find(',');
+        const std::string_view item = text.substr(0, comma);
+        double value = 0;
+        const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), value);
+        if (item.empty() || error != std::errc() || end != item.data() + item.size() ||
+            !std::isfinite(value) || value < 0) {
+            return std::unexpected("not a fraction: \"" + std::string(item) +
+                                   "\" (a number of 0 or more)");
+        }
+        fractions.push_back(value);
+        if (comma == std::string_view::npos) {
+            return fractions;
+        }
+        text.remove_prefix(comma + 1);
+    }
+}
+
+void print(const MathProblem& problem) {
+    std::cout << problem.prompt << '\t' << problem.answer << '\n';
+}
+
+} // namespace
+
+int problemsCommand(Arguments args) {
+    const auto parsed = parseArguments(args, {"seed", "difficulty", "fractions"});
+    if (!parsed) {
+        return fail("problems: " + parsed.error());
+    }
+    if (!parsed->positional.empty()) {
+        return fail("problems: unexpected argument " + parsed->positional.front());
+    }
+    const auto seedText = parsed->option("seed");
+    const auto difficultyText = parsed->option("difficulty");
+    if (!seedText || !difficultyText) {
+        return fail("problems: --seed N and --difficulty 1|2|3 are required");
+    }
+    const auto seed = parseSeed(*seedText);
+    if (!seed) {
+        return fail("problems: not a 64-bit unsigned seed: " + *seedText);
+    }
+    std::optional<ChallengeDifficulty> difficulty;
+    if (*difficultyText == "1" || *difficultyText == "2" || *difficultyText == "3") {
+        difficulty = challengeDifficultyFromRaw(std::stoll(*difficultyText));
+    }
+    if (!difficulty) {
+        return fail("problems: --difficulty must be 1, 2 or 3, not " + *difficultyText);
+    }
+    const auto fractions = parseFractions(parsed->option("fractions").value_or(""));
+    if (!fractions) {
+        return fail("problems: " + fractions.error());
+    }
+
+    SeededRandom rng(*seed);
+    MathProblem problem = firstProblem(*difficulty, rng);
+    print(problem);
+    for (const double fraction : *fractions) {
+        problem = nextProblem(*difficulty, fraction, problem.prompt, rng);
+        print(problem);
+    }
+    return 0;
+}
 
 } // namespace albrisa::ctl
