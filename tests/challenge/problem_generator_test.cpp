@@ -201,19 +201,20 @@ TEST(ProblemGenerator, AnswersStayWithinEachFamilyOverManySeeds) {
 }
 
 TEST(ProblemGenerator, EqualProductsKeepTheFirstPairFirst) {
-    // Search for a one-digit level-4 difference of equal products, such as 4 × 6 − 3 × 8.
+    // Search for a one-digit level-4 difference of equal but different products, such as
+    // 4 × 6 − 3 × 8 (an identical pair reads the same either way round).
     bool found = false;
     for (std::uint64_t seed = 0; seed < 20000 && !found; ++seed) {
         SeededRandom rng(seed);
         SeededRandom operands(seed);
         const MathProblem problem = makeProblem(oneDigit, 4, rng);
-        if (problem.answer != 0) {
-            continue;
-        }
         const std::int64_t a = operands.nextInRange(2, 9);
         const std::int64_t b = operands.nextInRange(2, 9);
         const std::int64_t c = operands.nextInRange(2, 9);
         const std::int64_t d = operands.nextInRange(2, 9);
+        if (problem.answer != 0 || a == c) {
+            continue;
+        }
         EXPECT_EQ(problem.prompt, std::to_string(a) + " × " + std::to_string(b) + " − " +
                                       std::to_string(c) + " × " + std::to_string(d) + " = ?");
         found = true;
