@@ -16,8 +16,12 @@ namespace {
 
 constexpr double millisPerSecond = 1000.0;
 
-UDate toUDate(Timestamp t) { return t.toUnix() * millisPerSecond; }
-Timestamp fromUDate(UDate d) { return Timestamp::fromUnix(d / millisPerSecond); }
+UDate toUDate(Timestamp t) {
+    return t.toUnix() * millisPerSecond;
+}
+Timestamp fromUDate(UDate d) {
+    return Timestamp::fromUnix(d / millisPerSecond);
+}
 
 std::string toUtf8(const icu::UnicodeString& text) {
     std::string out;
@@ -33,6 +37,10 @@ std::unique_ptr<icu::TimeZone> knownZone(std::string_view zoneId) {
         return nullptr;
     }
     return zone;
+}
+
+bool isWallTime(int hour, int minute) {
+    return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59;
 }
 
 } // namespace
@@ -95,10 +103,10 @@ struct Calendar::Impl {
         if (!patterns) {
             patterns.reset(icu::DateTimePatternGenerator::createInstance(locale, status));
         }
-        const icu::UnicodeString pattern = patterns->getBestPattern(
-            icu::UnicodeString::fromUTF8(
-                icu::StringPiece(skeleton.data(), int32_t(skeleton.size()))),
-            status);
+        const icu::UnicodeString pattern =
+            patterns->getBestPattern(icu::UnicodeString::fromUTF8(icu::StringPiece(
+                                         skeleton.data(), int32_t(skeleton.size()))),
+                                     status);
         auto format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
         format->setCalendar(*calendar);
         auto& stored = formats[std::string(skeleton)];
@@ -155,7 +163,9 @@ std::string Calendar::zoneId() const {
     return toUtf8(id);
 }
 
-std::string Calendar::localeId() const { return impl_->localeId; }
+std::string Calendar::localeId() const {
+    return impl_->localeId;
+}
 
 Calendar Calendar::withZone(std::string_view zoneId) const {
     return fixed(zoneId, impl_->localeId);
@@ -168,6 +178,10 @@ Weekday Calendar::firstWeekday() const {
 
 std::optional<Timestamp> Calendar::nextMatch(Timestamp after, Weekday weekday, int hour,
                                              int minute) const {
+    // Out-of-range fields would roll over onto another day and weekday.
+    if (!isValidWeekday(weekday) || !isWallTime(hour, minute)) {
+        return std::nullopt;
+    }
     impl_->setInstant(after);
     const int offset = (weekday - impl_->get(UCAL_DAY_OF_WEEK) + 7) % 7;
     // The candidate on the first matching day, else a week later; a third try only guards
@@ -183,11 +197,13 @@ std::optional<Timestamp> Calendar::nextMatch(Timestamp after, Weekday weekday, i
 
 std::optional<Timestamp> Calendar::previousMatch(Timestamp before, Weekday weekday, int hour,
                                                  int minute) const {
+    if (!isValidWeekday(weekday) || !isWallTime(hour, minute)) {
+        return std::nullopt;
+    }
     impl_->setInstant(before);
     const int offset = (impl_->get(UCAL_DAY_OF_WEEK) - weekday + 7) % 7;
     for (int week = 0; week < 3; ++week) {
-        const Timestamp candidate =
-            impl_->resolveOnDay(before, -offset - 7 * week, hour, minute);
+        const Timestamp candidate = impl_->resolveOnDay(before, -offset - 7 * week, hour, minute);
         if (candidate < before) {
             return candidate;
         }
@@ -196,7 +212,7 @@ std::optional<Timestamp> Calendar::previousMatch(Timestamp before, Weekday weekd
 }
 
 std::optional<Timestamp> Calendar::settingTime(Timestamp day, int hour, int minute) const {
-    if (hour < 0 || hour > 23 || minute < 0 || minute > 59) {
+    if (!isWallTime(hour, minute)) {
         return std::nullopt;
     }
     return impl_->resolveOnDay(day, 0, hour, minute);
@@ -271,8 +287,8 @@ Timestamp Calendar::startOfMonth(Timestamp instant) const {
 
 std::optional<Timestamp> Calendar::makeInstant(int year, int month, int day, int hour, int minute,
                                                double second) const {
-    if (month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 ||
-        minute > 59 || !(second >= 0 && second < 60)) {
+    if (month < 1 || month > 12 || day < 1 || !isWallTime(hour, minute) ||
+        !(second >= 0 && second < 60)) {
         return std::nullopt;
     }
     impl_->calendar->clear();
@@ -304,24 +320,32 @@ std::string Calendar::weekdayName(Weekday weekday, TextWidth width) const {
         impl_->symbols = std::make_unique<icu::DateFormatSymbols>(impl_->locale, status);
     }
     int32_t count = 0;
-    const icu::UnicodeString* names = impl_->symbols->getWeekdays(
-        count, icu::DateFormatSymbols::FORMAT,
-        width == TextWidth::wide ? icu::DateFormatSymbols::WIDE
-                                 : icu::DateFormatSymbols::ABBREVIATED);
+    const icu::UnicodeString* names =
+        impl_->symbols->getWeekdays(count, icu::DateFormatSymbols::FORMAT,
+                                    width == TextWidth::wide ? icu::DateFormatSymbols::WIDE
+                                                             : icu::DateFormatSymbols::ABBREVIATED);
     return weekday < count ? toUtf8(names[weekday]) : std::string{};
 }
 
-std::string Calendar::dayOfMonthText(Timestamp instant) const { return format(instant, "d"); }
+std::string Calendar::dayOfMonthText(Timestamp instant) const {
+    return format(instant, "d");
+}
 
 std::string Calendar::monthName(Timestamp instant, TextWidth width) const {
     return format(instant, width == TextWidth::wide ? "LLLL" : "LLL");
 }
 
-std::string Calendar::yearText(Timestamp instant) const { return format(instant, "y"); }
+std::string Calendar::yearText(Timestamp instant) const {
+    return format(instant, "y");
+}
 
-std::string Calendar::hourText(Timestamp instant) const { return format(instant, "j"); }
+std::string Calendar::hourText(Timestamp instant) const {
+    return format(instant, "j");
+}
 
-std::string Calendar::hourMinuteText(Timestamp instant) const { return format(instant, "jmm"); }
+std::string Calendar::hourMinuteText(Timestamp instant) const {
+    return format(instant, "jmm");
+}
 
 std::string Calendar::shortTime(Timestamp instant) const {
     if (!impl_->shortTimeFormat) {
