@@ -10,7 +10,9 @@ namespace albrisa {
 
 namespace {
 
-bool isSet(const char* value) { return value != nullptr && *value != '\0'; }
+bool isSet(const char* value) {
+    return value != nullptr && *value != '\0';
+}
 
 // The region of a POSIX locale name such as "es_MX.UTF-8@euro", or empty.
 std::string_view regionOf(std::string_view name) {
@@ -20,7 +22,8 @@ std::string_view regionOf(std::string_view name) {
     }
     std::string_view region = name.substr(underscore + 1);
     region = region.substr(0, region.find_first_of(".@"));
-    const bool letters = region.size() == 2 && std::isupper(static_cast<unsigned char>(region[0])) &&
+    const bool letters = region.size() == 2 &&
+                         std::isupper(static_cast<unsigned char>(region[0])) &&
                          std::isupper(static_cast<unsigned char>(region[1]));
     const bool digits = region.size() == 3 && std::isdigit(static_cast<unsigned char>(region[0])) &&
                         std::isdigit(static_cast<unsigned char>(region[1])) &&
@@ -28,11 +31,23 @@ std::string_view regionOf(std::string_view name) {
     return letters || digits ? region : std::string_view{};
 }
 
+// tzdata also installs every zone under "posix/" and, counting leap seconds, "right/"; ICU
+// knows them only by their plain names.
+std::string plainZoneName(std::string_view name) {
+    for (const std::string_view prefix : {"posix/", "right/"}) {
+        if (name.starts_with(prefix)) {
+            name.remove_prefix(prefix.size());
+        }
+    }
+    return std::string(name);
+}
+
 // The zone named by a path inside a zoneinfo tree ("/usr/share/zoneinfo/Europe/Madrid").
 std::string zoneFromPath(std::string_view path) {
     constexpr std::string_view marker = "zoneinfo/";
     const auto at = path.rfind(marker);
-    return at == std::string_view::npos ? std::string{} : std::string(path.substr(at + marker.size()));
+    return at == std::string_view::npos ? std::string{}
+                                        : plainZoneName(path.substr(at + marker.size()));
 }
 
 std::string systemZoneId() {
@@ -46,7 +61,7 @@ std::string systemZoneId() {
                 return zone;
             }
         } else if (!value.empty()) {
-            return std::string(value);
+            return plainZoneName(value);
         }
     }
     char target[4096];
