@@ -1,7 +1,115 @@
 #include "command_line.h"
 
+#include "model/state_document.h"
+#include "stats/wake_statistics.h"
+#include "stats/wake_trend.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <iostream>
+
 namespace albrisa::ctl {
 
-int statsCommand(Arguments) { return fail("stats: not available yet"); }
+namespace {
+
+using nlohmann::json;
+
+json timestampJson(Timestamp t) {
+    if (std::trunc(t.seconds) == t.seconds && std::fabs(t.seconds) < 9e15) {
+        return static_cast<long long>(t.seconds);
+    }
+    return t.seconds;
+}
+
+json summaryJson(const std::optional<WakeSummary>& summary) {
+    if (!summary) {
+        return nullptr;
+    }
+    return {{"average", summary->average},
+            {"p10", summary->p10},
+            {"p50", summary->p50},
+            {"p90", summary->p90},
+            {"count", summary->count}};
+}
+
+json trendJson(const WakeTrend& trend) {
+    json points = json::array();
+    for (const WakePoint& point : trend.points) {
+        json entry = {{"date", timestampJson(point.date)}, {"minute", point.minute}};
+        if (point.weekday) {
+            entry["weekday"] = *point.weekday;
+        }
+        entry["count"] = point.count;
+        points.push_back(std::move(entry));
+    }
+    return {{"resolution", resolutionName(trend.resolution)},
+            {"average", trend.average ? json(*trend.average) : json(nullptr)},
+            {"points", std::move(points)}};
+}
+
+} // namespace
+
+int statsCommand(Arguments args) {
+    const auto parsed = parseArguments(args, {"period", "now", "tz"});
+    if (!parsed) {
+        return fail("stats: " + parsed.error());
+    }
+    if (parsed->positional.size() > 1) {
+        return fail("stats: at most one document");
+    }
+    const auto periodText = parsed->option("period");
+    const auto nowText = parsed->option("now");
+    const auto zone = parsed->option("tz");
+    if (!periodText || !nowText || !zone) {
+        return fail("stats: --period, --now T and --tz ZONE are required");
+    }
+    const auto period = statsPeriodFromRaw(*periodText);
+    if (!period) {
+        return fail("stats: unknown period " + *periodText + " (always, year, month or week)");
+    }
+    const auto now = parseTime(*nowText);
+    if (!now) {
+        return fail("stats: " + now.error());
+    }
+    const auto calendar = calendarForZone(*zone);
+    if (!calendar) {
+        return fail("stats: " + calendar.error());
+    }
+    const auto bytes = readInput(parsed->positional.empty()
+                                     ? std::nullopt
+                                     : std::optional<std::string>(parsed->positional.front()));
+    if (!bytes) {
+        return fail("stats: " + bytes.error());
+    }
+    const auto state = decodeStateDocument(*bytes);
+    if (!state) {
+        return fail("stats: unreadable state document");
+    }
+
+    const std::vector<WakeSample> samples =
+        WakeStatistics::samples(state->history, *period, *now, *calendar);
+    json summaries = json::object();
+    for (const WakeMeasure measure : allWakeMeasures) {
+        summaries[std::string(measureName(measure))] =
+            summaryJson(WakeStatistics::summary(samples, measure));
+    }
+    json trends = json::object();
+    for (const StatsGrouping grouping : {StatsGrouping::wholeWeek, StatsGrouping::byWeekday}) {
+        json byMeasure = json::object();
+        for (const WakeMeasure measure : allWakeMeasures) {
+            byMeasure[std::string(measureName(measure))] =
+                trendJson(WakeStatistics::trend(samples, measure, grouping, *calendar));
+        }
+        trends[std::string(rawText(grouping))] = std::move(byMeasure);
+    }
+    const json result = {
+        {"samples", samples.size()},
+        {"summaries", std::move(summaries)},
+        {"trends", std::move(trends)},
+    };
+    std::cout << result.dump() << '\n';
+    return 0;
+}
 
 } // namespace albrisa::ctl
