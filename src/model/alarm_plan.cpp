@@ -26,14 +26,16 @@ std::map<Weekday, MainAlarmPlan> plans(const AlbrisaState& state, Timestamp now,
     if (!settings.isEnabled) {
         return result;
     }
+    // The local day whose main alarm the override replaces.
+    const bool hasOverride = settings.dayOverride.has_value();
+    const long long overrideDay = hasOverride ? calendar.localDayNumber(*settings.dayOverride) : 0;
     for (const auto& [weekday, time] : settings.weekdayTimes()) {
         const auto first = calendar.nextMatch(now, weekday, time.hour, time.minute);
         if (!first) {
             continue;
         }
-        const bool skipped =
-            state.isCompleted(*first) ||
-            (settings.dayOverride && calendar.isSameDay(*settings.dayOverride, *first));
+        const bool skipped = state.isCompleted(*first) ||
+                             (hasOverride && calendar.localDayNumber(*first) == overrideDay);
         if (!skipped) {
             result.emplace(weekday, MainAlarmPlan{weekday, time, *first, std::nullopt});
             continue;
@@ -137,8 +139,7 @@ bool isSessionActive(const ActiveSession& candidate, const AlbrisaState& state, 
         return false;
     }
     const double length = candidate.isTest ? plan::testSessionLength : plan::wakeSessionLength;
-    return now - candidate.occurrence <= length ||
-           state.hasPendingRetry(candidate.occurrence, now);
+    return now - candidate.occurrence <= length || state.hasPendingRetry(candidate.occurrence, now);
 }
 
 std::optional<Timestamp> dismissableOccurrence(const AlbrisaState& state, Timestamp now,

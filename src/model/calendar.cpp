@@ -7,6 +7,7 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
+#include <chrono>
 #include <cmath>
 #include <map>
 
@@ -42,6 +43,25 @@ std::unique_ptr<icu::TimeZone> knownZone(std::string_view zoneId) {
 bool isWallTime(int hour, int minute) {
     return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59;
 }
+
+constexpr double millisPerDay = 86400000.0;
+constexpr long long julianDayOfUnixEpoch = 2440588;
+// The days computed without ICU, counted from 1970-01-01: from 1582-10-15, before which
+// icu::GregorianCalendar counts Julian dates, to about the year 29000, well inside the years
+// std::chrono can hold.
+constexpr double gregorianCutoverDay = -141427;
+constexpr double lastPlainDay = 1e7;
+
+// The local calendar day and wall time of an instant.
+struct LocalTime {
+    long long day = 0; // days since 1970-01-01, local
+    int year = 0;
+    int month = 0;      // 1 to 12
+    int dayOfMonth = 0; // 1 to 31
+    Weekday weekday = 1;
+    int millisInDay = 0;
+    int offset = 0; // milliseconds of local time ahead of UTC
+};
 
 } // namespace
 
@@ -79,6 +99,40 @@ struct Calendar::Impl {
         return calendar->get(field, status);
     }
 
+    // The same arithmetic as icu::Calendar's field computation, without the week, era and
+    // other fields that make a full computation several times dearer; the searches need this
+    // for every candidate. Julian-calendar dates go through ICU.
+    LocalTime local(Timestamp t) {
+        const UDate millis = toUDate(t);
+        int32_t raw = 0;
+        int32_t dst = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        calendar->getTimeZone().getOffset(millis, false, raw, dst, status);
+        const double localMillis = millis + raw + dst;
+        const double days = std::floor(localMillis / millisPerDay);
+        LocalTime result;
+        result.offset = raw + dst;
+        if (days >= gregorianCutoverDay && days < lastPlainDay) {
+            const std::chrono::sys_days date{std::chrono::days{(long long)days}};
+            const std::chrono::year_month_day ymd{date};
+            result.day = (long long)days;
+            result.year = int(ymd.year());
+            result.month = int(unsigned(ymd.month()));
+            result.dayOfMonth = int(unsigned(ymd.day()));
+            result.weekday = Weekday(std::chrono::weekday{date}.c_encoding() + 1);
+            result.millisInDay = int(localMillis - days * millisPerDay);
+            return result;
+        }
+        setInstant(t);
+        result.day = get(UCAL_JULIAN_DAY) - julianDayOfUnixEpoch;
+        result.year = get(UCAL_EXTENDED_YEAR);
+        result.month = get(UCAL_MONTH) + 1;
+        result.dayOfMonth = get(UCAL_DATE);
+        result.weekday = get(UCAL_DAY_OF_WEEK);
+        result.millisInDay = get(UCAL_MILLISECONDS_IN_DAY);
+        return result;
+    }
+
     // The instant of a local wall time; out-of-range days and months roll over.
     Timestamp resolve(int year, int month, int day, int hour, int minute, double second) {
         calendar->clear();
@@ -89,10 +143,8 @@ struct Calendar::Impl {
         return fromUDate(calendar->getTime(status));
     }
 
-    Timestamp resolveOnDay(Timestamp day, int dayOffset, int hour, int minute) {
-        setInstant(day);
-        return resolve(get(UCAL_YEAR), get(UCAL_MONTH) + 1, get(UCAL_DATE) + dayOffset, hour,
-                       minute, 0);
+    Timestamp resolveOnDay(const LocalTime& day, int dayOffset, int hour, int minute) {
+        return resolve(day.year, day.month, day.dayOfMonth + dayOffset, hour, minute, 0);
     }
 
     icu::SimpleDateFormat& formatFor(std::string_view skeleton) {
@@ -182,12 +234,12 @@ std::optional<Timestamp> Calendar::nextMatch(Timestamp after, Weekday weekday, i
     if (!isValidWeekday(weekday) || !isWallTime(hour, minute)) {
         return std::nullopt;
     }
-    impl_->setInstant(after);
-    const int offset = (weekday - impl_->get(UCAL_DAY_OF_WEEK) + 7) % 7;
+    const LocalTime start = impl_->local(after);
+    const int offset = (weekday - start.weekday + 7) % 7;
     // The candidate on the first matching day, else a week later; a third try only guards
     // against wall times that roll over.
     for (int week = 0; week < 3; ++week) {
-        const Timestamp candidate = impl_->resolveOnDay(after, offset + 7 * week, hour, minute);
+        const Timestamp candidate = impl_->resolveOnDay(start, offset + 7 * week, hour, minute);
         if (candidate > after) {
             return candidate;
         }
@@ -200,10 +252,10 @@ std::optional<Timestamp> Calendar::previousMatch(Timestamp before, Weekday weekd
     if (!isValidWeekday(weekday) || !isWallTime(hour, minute)) {
         return std::nullopt;
     }
-    impl_->setInstant(before);
-    const int offset = (impl_->get(UCAL_DAY_OF_WEEK) - weekday + 7) % 7;
+    const LocalTime start = impl_->local(before);
+    const int offset = (start.weekday - weekday + 7) % 7;
     for (int week = 0; week < 3; ++week) {
-        const Timestamp candidate = impl_->resolveOnDay(before, -offset - 7 * week, hour, minute);
+        const Timestamp candidate = impl_->resolveOnDay(start, -offset - 7 * week, hour, minute);
         if (candidate < before) {
             return candidate;
         }
@@ -215,7 +267,7 @@ std::optional<Timestamp> Calendar::settingTime(Timestamp day, int hour, int minu
     if (!isWallTime(hour, minute)) {
         return std::nullopt;
     }
-    return impl_->resolveOnDay(day, 0, hour, minute);
+    return impl_->resolveOnDay(impl_->local(day), 0, hour, minute);
 }
 
 bool Calendar::isSameDay(Timestamp a, Timestamp b) const {
@@ -223,19 +275,20 @@ bool Calendar::isSameDay(Timestamp a, Timestamp b) const {
 }
 
 Timestamp Calendar::startOfDay(Timestamp instant) const {
-    return impl_->resolveOnDay(instant, 0, 0, 0);
+    return impl_->resolveOnDay(impl_->local(instant), 0, 0, 0);
 }
 
 DateComponents Calendar::components(Timestamp instant) const {
-    impl_->setInstant(instant);
+    const LocalTime local = impl_->local(instant);
+    const int millis = local.millisInDay;
     return DateComponents{
-        .year = impl_->get(UCAL_EXTENDED_YEAR),
-        .month = impl_->get(UCAL_MONTH) + 1,
-        .day = impl_->get(UCAL_DATE),
-        .weekday = impl_->get(UCAL_DAY_OF_WEEK),
-        .hour = impl_->get(UCAL_HOUR_OF_DAY),
-        .minute = impl_->get(UCAL_MINUTE),
-        .second = impl_->get(UCAL_SECOND) + impl_->get(UCAL_MILLISECOND) / millisPerSecond,
+        .year = local.year,
+        .month = local.month,
+        .day = local.dayOfMonth,
+        .weekday = local.weekday,
+        .hour = millis / 3600000,
+        .minute = millis / 60000 % 60,
+        .second = millis / 1000 % 60 + millis % 1000 / millisPerSecond,
     };
 }
 
@@ -244,13 +297,11 @@ int Calendar::dayDifference(Timestamp from, Timestamp to) const {
 }
 
 long long Calendar::localDayNumber(Timestamp instant) const {
-    impl_->setInstant(instant);
-    return impl_->get(UCAL_JULIAN_DAY);
+    return impl_->local(instant).day + julianDayOfUnixEpoch;
 }
 
 double Calendar::utcOffset(Timestamp instant) const {
-    impl_->setInstant(instant);
-    return (impl_->get(UCAL_ZONE_OFFSET) + impl_->get(UCAL_DST_OFFSET)) / millisPerSecond;
+    return impl_->local(instant).offset / millisPerSecond;
 }
 
 Timestamp Calendar::addingDays(Timestamp instant, int days) const {
@@ -275,14 +326,14 @@ Timestamp Calendar::addingYears(Timestamp instant, int years) const {
 }
 
 Timestamp Calendar::startOfWeek(Timestamp instant) const {
-    impl_->setInstant(instant);
-    const int back = (impl_->get(UCAL_DAY_OF_WEEK) - firstWeekday() + 7) % 7;
-    return impl_->resolveOnDay(instant, -back, 0, 0);
+    const LocalTime local = impl_->local(instant);
+    const int back = (local.weekday - firstWeekday() + 7) % 7;
+    return impl_->resolveOnDay(local, -back, 0, 0);
 }
 
 Timestamp Calendar::startOfMonth(Timestamp instant) const {
-    impl_->setInstant(instant);
-    return impl_->resolve(impl_->get(UCAL_EXTENDED_YEAR), impl_->get(UCAL_MONTH) + 1, 1, 0, 0, 0);
+    const LocalTime local = impl_->local(instant);
+    return impl_->resolve(local.year, local.month, 1, 0, 0, 0);
 }
 
 std::optional<Timestamp> Calendar::makeInstant(int year, int month, int day, int hour, int minute,
