@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <coroutine>
+
+namespace albrisa {
+
+// Wakes one waiting coroutine, once, with a flag (for a sleep: whether its time passed).
+// The coroutine is resumed from the event loop, never from inside the signal or call that
+// released it, so its frame may finish and free whatever released it.
+class SleepLatch {
+public:
+    SleepLatch() = default;
+    SleepLatch(const SleepLatch&) = delete;
+    SleepLatch& operator=(const SleepLatch&) = delete;
+
+    bool isReleased() const { return released_; }
+
+    void release(bool value) {
+        if (released_) {
+            return;
+        }
+        released_ = true;
+        value_ = value;
+        if (waiter_) {
+            const std::coroutine_handle<> waiter = waiter_;
+            waiter_ = {};
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+        }
+    }
+
+    // co_await latch.wait() gives the released value.
+    struct Awaiter {
+        SleepLatch* latch;
+        bool await_ready() const noexcept { return latch->released_; }
+        void await_suspend(std::coroutine_handle<> waiter) noexcept { latch->waiter_ = waiter; }
+        bool await_resume() const noexcept { return latch->value_; }
+    };
+    Awaiter wait() { return Awaiter{this}; }
+
+private:
+    bool released_ = false;
+    bool value_ = false;
+    std::coroutine_handle<> waiter_;
+};
+
+} // namespace albrisa

@@ -1,0 +1,40 @@
+#include "system_clock.h"
+
+#include "cancellation.h"
+#include "model/system_calendar.h"
+#include "sleep_latch.h"
+
+#include <QTimer>
+
+#include <chrono>
+#include <cmath>
+
+namespace albrisa {
+
+Timestamp SystemClock::now() const {
+    using namespace std::chrono;
+    const auto sinceEpoch = duration_cast<microseconds>(system_clock::now().time_since_epoch());
+    return Timestamp::fromUnix(double(sinceEpoch.count()) / 1e6);
+}
+
+Calendar SystemClock::calendar() const {
+    return currentCalendar();
+}
+
+QCoro::Task<bool> SystemClock::sleep(double seconds,
+                                     std::shared_ptr<const Cancellation> cancellation) const {
+    if (cancellation && cancellation->isCancelled()) {
+        co_return false;
+    }
+    SleepLatch latch;
+    QObject connections; // disconnects both callbacks when this frame ends
+    QTimer::singleShot(std::chrono::milliseconds(std::llround(std::max(0.0, seconds) * 1000)),
+                       Qt::PreciseTimer, &connections, [&latch] { latch.release(true); });
+    if (cancellation) {
+        QObject::connect(cancellation.get(), &Cancellation::cancelled, &connections,
+                         [&latch] { latch.release(false); });
+    }
+    co_return co_await latch.wait();
+}
+
+} // namespace albrisa

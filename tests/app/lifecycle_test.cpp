@@ -1,0 +1,106 @@
+#include "controller_harness.h"
+
+#include "model/state_document.h"
+
+#include <QTest>
+
+using namespace albrisa;
+
+class LifecycleTest : public QObject {
+    Q_OBJECT
+private slots:
+    void firstLaunchStartsFreshAndTheFirstSaveWritesIt() {
+        ControllerHarness h;
+        AlarmController& c = h.create();
+        QVERIFY(c.isStateLoaded());
+        QVERIFY(c.state() == AlbrisaState{});
+        QVERIFY(h.store.entries().empty());
+
+        c.save();
+        const auto stored =
+            decodeStateDocument(h.store.entries().at(std::string(stateDocumentKey)));
+        QVERIFY(stored && *stored == AlbrisaState{});
+    }
+
+    void anUnreadableStoreIsNeverWrittenOver() {
+        ControllerHarness h;
+        AlbrisaState stored;
+        stored.settings.hour = 5;
+        h.seed(stored);
+        h.store.setUnavailable(true);
+        AlarmController& c = h.create();
+        c.activate();
+        h.settle();
+
+        QVERIFY(!c.isStateLoaded());
+        c.save();
+        c.setTime(0, true, 8, 0);
+        h.advance(2);
+        QCOMPARE(h.backend.count("schedule"), 0);
+        QCOMPARE(h.store.writeCount(), 1); // only the seed
+
+        // Once the store can be read, the next tick loads what was stored.
+        h.store.setUnavailable(false);
+        c.tick();
+        QVERIFY(c.isStateLoaded());
+        QCOMPARE(c.state().settings.hour, 5);
+    }
+
+    void anUndecodableDocumentIsKeptAsideBeforeItIsReplaced() {
+        ControllerHarness h;
+        const std::string future = R"({"settings": {"hour": "siete"}})";
+        (void)h.store.write(stateDocumentKey, future);
+        AlarmController& c = h.create();
+        QVERIFY(c.isStateLoaded());
+        QVERIFY(c.state() == AlbrisaState{});
+
+        c.save();
+
+        QCOMPARE(h.store.entries().at(std::string(rejectedStateDocumentKey)), future);
+        QVERIFY(decodeStateDocument(h.store.entries().at(std::string(stateDocumentKey))));
+    }
+
+    void repeatedActivationsObserveOnce() {
+        ControllerHarness h;
+        AlarmController& c = h.create();
+        c.activate();
+        c.activate();
+        h.settle();
+        c.activate();
+        h.settle();
+        QCOMPARE(h.backend.observeCount(), 1);
+    }
+
+    void grantedPermissionStartsAReconciliation() {
+        ControllerHarness h;
+        h.backend.setAuthorization(AlarmAuthorization::denied);
+        AlbrisaState stored;
+        stored.settings.isEnabled = true;
+        h.seed(stored);
+        AlarmController& c = h.create();
+        c.activate();
+        h.settle();
+        QCOMPARE(h.backend.count("schedule"), 0);
+
+        h.backend.notifyAuthorization(AlarmAuthorization::authorized);
+        h.settle();
+
+        QCOMPARE(c.authorization(), AlarmAuthorization::authorized);
+        QCOMPARE(c.state().mains.size(), 7u);
+    }
+
+    void openChallengeButtonWithoutAWakeChangesNothing() {
+        ControllerHarness h;
+        AlarmController& c = h.create();
+        c.openChallengeAction();
+        QVERIFY(!c.challenge());
+        h.run(c.stopAction());
+        QCOMPARE(h.backend.count("schedule"), 0);
+    }
+};
+
+QObject* makeLifecycleTest() {
+    return new LifecycleTest;
+}
+
+#include "lifecycle_test.moc"
