@@ -7,7 +7,7 @@
 namespace albrisa {
 
 // The order in which cycle `cycle` of `count` consecutive days plays the sounds: a Fisher-Yates
-// shuffle of 0 … count − 1 driven by SplitMix64 seeded from the cycle number. It does not include
+// shuffle of 0 … count − 1 driven by SeededRandom seeded from the cycle number. It does not include
 // the swap that keeps two cycles from sharing a sound at their boundary (see
 // SoundLibrary::soundIndex). `count` is at least 1.
 std::vector<std::size_t> soundCyclePermutation(std::int64_t cycle, std::size_t count);
