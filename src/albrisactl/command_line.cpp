@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include "model/state_document.h"
 #include "model/system_calendar.h"
 
 #include <charconv>
@@ -104,6 +105,38 @@ std::string timestampText(Timestamp t) {
     char buffer[64];
     const auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, t.seconds);
     return std::string(buffer, ptr);
+}
+
+std::expected<DocumentQuery, int> documentQuery(const std::string& command,
+                                                const ParsedArguments& parsed) {
+    if (parsed.positional.size() > 1) {
+        return std::unexpected(fail(command + ": at most one document"));
+    }
+    const auto nowText = parsed.option("now");
+    const auto zone = parsed.option("tz");
+    if (!nowText || !zone) {
+        return std::unexpected(fail(command + ": --now T and --tz ZONE are required"));
+    }
+    const auto now = parseTime(*nowText);
+    if (!now) {
+        return std::unexpected(fail(command + ": " + now.error()));
+    }
+    auto calendar = calendarForZone(*zone);
+    if (!calendar) {
+        return std::unexpected(fail(command + ": " + calendar.error()));
+    }
+    const auto bytes = readInput(parsed.positional.empty()
+                                     ? std::nullopt
+                                     : std::optional<std::string>(parsed.positional.front()));
+    if (!bytes) {
+        return std::unexpected(fail(command + ": " + bytes.error()));
+    }
+    auto state = decodeStateDocument(*bytes);
+    if (!state) {
+        std::cerr << "unreadable\n";
+        return std::unexpected(2);
+    }
+    return DocumentQuery{std::move(*state), *now, std::move(*calendar)};
 }
 
 int fail(const std::string& message) {

@@ -1,7 +1,6 @@
 #include "command_line.h"
 
 #include "model/alarm_plan.h"
-#include "model/state_document.h"
 
 #include <nlohmann/json.hpp>
 
@@ -31,36 +30,16 @@ int planCommand(Arguments args) {
     if (!parsed) {
         return fail("plan: " + parsed.error());
     }
-    if (parsed->positional.size() > 1) {
-        return fail("plan: at most one document");
+    auto query = documentQuery("plan", *parsed);
+    if (!query) {
+        return query.error();
     }
-    const auto nowText = parsed->option("now");
-    const auto zone = parsed->option("tz");
-    if (!nowText || !zone) {
-        return fail("plan: --now T and --tz ZONE are required");
-    }
-    const auto now = parseTime(*nowText);
-    if (!now) {
-        return fail("plan: " + now.error());
-    }
-    const auto calendar = calendarForZone(*zone);
-    if (!calendar) {
-        return fail("plan: " + calendar.error());
-    }
-    const auto bytes = readInput(parsed->positional.empty()
-                                     ? std::nullopt
-                                     : std::optional<std::string>(parsed->positional.front()));
-    if (!bytes) {
-        return fail("plan: " + bytes.error());
-    }
-    const auto state = decodeStateDocument(*bytes);
-    if (!state) {
-        std::cerr << "unreadable\n";
-        return 2;
-    }
+    const AlbrisaState& state = query->state;
+    const Timestamp now = query->now;
+    const Calendar& calendar = query->calendar;
 
     json planList = json::array();
-    for (const auto& [weekday, plan] : plans(*state, *now, *calendar)) {
+    for (const auto& [weekday, plan] : plans(state, now, calendar)) {
         json entry = {{"weekday", weekday},
                       {"hour", plan.time.hour},
                       {"minute", plan.time.minute},
@@ -71,17 +50,16 @@ int planCommand(Arguments args) {
         planList.push_back(std::move(entry));
     }
     json session = nullptr;
-    if (const auto active = activeSession(*state, *now, *calendar)) {
+    if (const auto active = activeSession(state, now, calendar)) {
         session = {{"occurrence", timestampJson(active->occurrence)}, {"isTest", active->isTest}};
     }
     const json result = {
         {"plans", std::move(planList)},
-        {"activeOverride", timestampJson(activeOverride(*state, *now))},
-        {"nextFireDate", timestampJson(nextFireDate(*state, *now, *calendar))},
-        {"nextDismissedOccurrence",
-         timestampJson(nextDismissedOccurrence(*state, *now, *calendar))},
+        {"activeOverride", timestampJson(activeOverride(state, now))},
+        {"nextFireDate", timestampJson(nextFireDate(state, now, calendar))},
+        {"nextDismissedOccurrence", timestampJson(nextDismissedOccurrence(state, now, calendar))},
         {"activeSession", std::move(session)},
-        {"dismissableOccurrence", timestampJson(dismissableOccurrence(*state, *now, *calendar))},
+        {"dismissableOccurrence", timestampJson(dismissableOccurrence(state, now, calendar))},
     };
     std::cout << result.dump() << '\n';
     return 0;

@@ -1,6 +1,5 @@
 #include "command_line.h"
 
-#include "model/state_document.h"
 #include "stats/wake_statistics.h"
 #include "stats/wake_trend.h"
 
@@ -55,40 +54,24 @@ int statsCommand(Arguments args) {
     if (!parsed) {
         return fail("stats: " + parsed.error());
     }
-    if (parsed->positional.size() > 1) {
-        return fail("stats: at most one document");
-    }
     const auto periodText = parsed->option("period");
-    const auto nowText = parsed->option("now");
-    const auto zone = parsed->option("tz");
-    if (!periodText || !nowText || !zone) {
-        return fail("stats: --period, --now T and --tz ZONE are required");
+    if (!periodText) {
+        return fail("stats: --period always|year|month|week is required");
     }
     const auto period = statsPeriodFromRaw(*periodText);
     if (!period) {
         return fail("stats: unknown period " + *periodText + " (always, year, month or week)");
     }
-    const auto now = parseTime(*nowText);
-    if (!now) {
-        return fail("stats: " + now.error());
+    auto query = documentQuery("stats", *parsed);
+    if (!query) {
+        return query.error();
     }
-    const auto calendar = calendarForZone(*zone);
-    if (!calendar) {
-        return fail("stats: " + calendar.error());
-    }
-    const auto bytes = readInput(parsed->positional.empty()
-                                     ? std::nullopt
-                                     : std::optional<std::string>(parsed->positional.front()));
-    if (!bytes) {
-        return fail("stats: " + bytes.error());
-    }
-    const auto state = decodeStateDocument(*bytes);
-    if (!state) {
-        return fail("stats: unreadable state document");
-    }
+    const auto& state = query->state;
+    const auto now = query->now;
+    const auto& calendar = query->calendar;
 
     const std::vector<WakeSample> samples =
-        WakeStatistics::samples(state->history, *period, *now, *calendar);
+        WakeStatistics::samples(state.history, *period, now, calendar);
     json summaries = json::object();
     for (const WakeMeasure measure : allWakeMeasures) {
         summaries[std::string(measureName(measure))] =
@@ -99,7 +82,7 @@ int statsCommand(Arguments args) {
         json byMeasure = json::object();
         for (const WakeMeasure measure : allWakeMeasures) {
             byMeasure[std::string(measureName(measure))] =
-                trendJson(WakeStatistics::trend(samples, measure, grouping, *calendar));
+                trendJson(WakeStatistics::trend(samples, measure, grouping, calendar));
         }
         trends[std::string(rawText(grouping))] = std::move(byMeasure);
     }
