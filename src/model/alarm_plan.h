@@ -27,11 +27,11 @@ struct ActiveSession {
 };
 
 namespace plan {
-inline constexpr double sessionLead = 20;          // seconds a wake is active before its time
-inline constexpr double mainSearchLead = 21;       // seconds: backward search start past now
-inline constexpr double testSessionLength = 600;   // seconds a test wake stays active
-inline constexpr double wakeSessionLength = 3900;  // seconds any other wake stays active
-inline constexpr double dismissalWindow = 10800;   // seconds before the alarm it may be dismissed
+inline constexpr double sessionLead = 20;         // seconds a wake is active before its time
+inline constexpr double mainSearchLead = 21;      // seconds: backward search start past now
+inline constexpr double testSessionLength = 600;  // seconds a test wake stays active
+inline constexpr double wakeSessionLength = 3900; // seconds any other wake stays active
+inline constexpr double dismissalWindow = 10800;  // seconds before the alarm it may be dismissed
 } // namespace plan
 
 // Weekly alarms that must exist now: one per chosen weekday, skipping a completed occurrence

@@ -23,8 +23,9 @@ void AlbrisaState::markCompleted(Timestamp occurrence) {
     if (isCompleted(occurrence)) {
         return;
     }
-    std::erase_if(firstRings,
-                  [&](const FirstRing& ring) { return isSameOccurrence(ring.occurrence, occurrence); });
+    std::erase_if(firstRings, [&](const FirstRing& ring) {
+        return isSameOccurrence(ring.occurrence, occurrence);
+    });
     completedOccurrences.push_back(occurrence);
     dropOldestBeyond(completedOccurrences, maxCompletedOccurrences);
 }

@@ -79,18 +79,18 @@ public:
     Timestamp startOfWeek(Timestamp instant) const;
     Timestamp startOfMonth(Timestamp instant) const;
     // The instant of the given local date and time; absent for an impossible date.
-    std::optional<Timestamp> makeInstant(int year, int month, int day, int hour = 0,
-                                         int minute = 0, double second = 0) const;
+    std::optional<Timestamp> makeInstant(int year, int month, int day, int hour = 0, int minute = 0,
+                                         double second = 0) const;
 
     // Texts in the calendar's locale.
     std::string weekdayName(Timestamp instant, TextWidth width) const; // "lunes", "lun"
     std::string weekdayName(Weekday weekday, TextWidth width) const;
-    std::string dayOfMonthText(Timestamp instant) const;                // "5"
-    std::string monthName(Timestamp instant, TextWidth width) const;    // "enero", "ene"
-    std::string yearText(Timestamp instant) const;                      // "2026"
-    std::string hourText(Timestamp instant) const;   // hour, with "a. m." where the locale uses it
-    std::string hourMinuteText(Timestamp instant) const; // "7:05", "7:05 a. m."
-    std::string shortTime(Timestamp instant) const;      // the locale's short time style
+    std::string dayOfMonthText(Timestamp instant) const;             // "5"
+    std::string monthName(Timestamp instant, TextWidth width) const; // "enero", "ene"
+    std::string yearText(Timestamp instant) const;                   // "2026"
+    std::string hourText(Timestamp instant) const; // hour, with "a. m." where the locale uses it
+    std::string hourMinuteText(Timestamp instant) const;  // "7:05", "7:05 a. m."
+    std::string shortTime(Timestamp instant) const;       // the locale's short time style
     std::string abbreviatedDate(Timestamp instant) const; // "5 ene 2026"
     // How long until `target`, seen from `now`: "dentro de 5 horas", "hace 2 minutos".
     std::string relativeTime(Timestamp target, Timestamp now) const;

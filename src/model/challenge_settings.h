@@ -14,7 +14,8 @@ enum class ChallengeDifficulty : int {
 };
 
 inline constexpr std::array<ChallengeDifficulty, 3> allChallengeDifficulties{
-    ChallengeDifficulty::oneDigit, ChallengeDifficulty::twoDigits, ChallengeDifficulty::threeDigits};
+    ChallengeDifficulty::oneDigit, ChallengeDifficulty::twoDigits,
+    ChallengeDifficulty::threeDigits};
 
 std::optional<ChallengeDifficulty> challengeDifficultyFromRaw(long long raw);
 // "1 dígito", "2 dígitos", "3 dígitos".
@@ -45,7 +46,9 @@ inline constexpr std::array<ChallengeDuration, 12> allChallengeDurations{
     ChallengeDuration::nineMinutes,    ChallengeDuration::tenMinutes};
 
 std::optional<ChallengeDuration> challengeDurationFromRaw(long long raw);
-inline int seconds(ChallengeDuration duration) { return static_cast<int>(duration); }
+inline int seconds(ChallengeDuration duration) {
+    return static_cast<int>(duration);
+}
 // "15 s", "1 min", ...
 std::string shortLabel(ChallengeDuration duration);
 // "15 segundos", "1 minuto", "2 minutos", ...

@@ -11,7 +11,9 @@
 namespace albrisa {
 
 // Seconds since 2001-01-01 UTC in test messages.
-inline void PrintTo(Timestamp t, std::ostream* out) { *out << "Timestamp{" << t.seconds << "}"; }
+inline void PrintTo(Timestamp t, std::ostream* out) {
+    *out << "Timestamp{" << t.seconds << "}";
+}
 
 namespace test {
 
