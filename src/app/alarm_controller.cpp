@@ -20,11 +20,9 @@ AlarmController::AlarmController(AlarmBackend& backend, KeyValueStore& store, co
     loadState();
 }
 
-AlarmController::~AlarmController() {
-    if (pendingReconcileCancellation_) {
-        pendingReconcileCancellation_->cancel();
-    }
-}
+// Queued and delayed work refers to the controller; it lives as long as the process, and tests
+// let that work finish before they destroy it.
+AlarmController::~AlarmController() = default;
 
 bool AlarmController::isIdle() const {
     return operations_.isIdle() && (!pendingReconcile_ || pendingReconcile_->isReady());

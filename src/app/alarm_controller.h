@@ -37,7 +37,13 @@ inline constexpr std::string_view rejectedStateDocumentKey = "albrisa.state.v1.r
 // on the main thread, and multi-step alarm work runs one item at a time on its serial queue.
 class AlarmController : public QObject {
     Q_OBJECT
+    Q_PROPERTY(albrisa::AlbrisaState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(
+        albrisa::AlarmAuthorization authorization READ authorization NOTIFY authorizationUpdated)
+    Q_PROPERTY(albrisa::Timestamp now READ now NOTIFY nowChanged)
     Q_PROPERTY(bool hasAlertingAlarm READ hasAlertingAlarm NOTIFY hasAlertingAlarmChanged)
+    Q_PROPERTY(
+        std::optional<albrisa::ChallengeRequest> challenge READ challenge NOTIFY challengeChanged)
     Q_PROPERTY(QString notice READ noticeText NOTIFY noticeChanged)
 
 public:
@@ -186,3 +192,8 @@ private:
 };
 
 } // namespace albrisa
+
+Q_DECLARE_METATYPE(albrisa::AlbrisaState)
+Q_DECLARE_METATYPE(albrisa::AlarmAuthorization)
+Q_DECLARE_METATYPE(albrisa::Timestamp)
+Q_DECLARE_METATYPE(std::optional<albrisa::ChallengeRequest>)

@@ -9,10 +9,11 @@ namespace albrisa {
 
 // Wakes one waiting coroutine, once, with a flag (for a sleep: whether its time passed).
 // The coroutine is resumed from the event loop, never from inside the signal or call that
-// released it, so its frame may finish and free whatever released it.
+// released it, so its frame may finish and free whatever released it. The resumption is
+// dropped when `context` (the owner of the waiting work, such as a clock) is gone by then.
 class SleepLatch {
 public:
-    SleepLatch() = default;
+    explicit SleepLatch(QObject* context = QCoreApplication::instance()) : context_(context) {}
     SleepLatch(const SleepLatch&) = delete;
     SleepLatch& operator=(const SleepLatch&) = delete;
 
@@ -28,7 +29,7 @@ public:
             const std::coroutine_handle<> waiter = waiter_;
             waiter_ = {};
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+                context_, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
         }
     }
 
@@ -42,6 +43,7 @@ public:
     Awaiter wait() { return Awaiter{this}; }
 
 private:
+    QObject* context_;
     bool released_ = false;
     bool value_ = false;
     std::coroutine_handle<> waiter_;

@@ -26,7 +26,7 @@ QCoro::Task<bool> SystemClock::sleep(double seconds,
     if (cancellation && cancellation->isCancelled()) {
         co_return false;
     }
-    SleepLatch latch;
+    SleepLatch latch(wakeContext_.get());
     QObject connections; // disconnects both callbacks when this frame ends
     QTimer::singleShot(std::chrono::milliseconds(std::llround(std::max(0.0, seconds) * 1000)),
                        Qt::PreciseTimer, &connections, [&latch] { latch.release(true); });

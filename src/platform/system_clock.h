@@ -2,6 +2,10 @@
 
 #include "clock.h"
 
+#include <QObject>
+
+#include <memory>
+
 namespace albrisa {
 
 // The wall clock, the system's zone and Qt timers.
@@ -11,6 +15,10 @@ public:
     Calendar calendar() const override;
     QCoro::Task<bool> sleep(double seconds,
                             std::shared_ptr<const Cancellation> cancellation) const override;
+
+private:
+    // Wake-ups are delivered through it, so none arrives after the clock is gone.
+    std::unique_ptr<QObject> wakeContext_ = std::make_unique<QObject>();
 };
 
 } // namespace albrisa

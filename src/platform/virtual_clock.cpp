@@ -18,7 +18,7 @@ QCoro::Task<bool> VirtualClock::sleep(double seconds,
     if (cancellation && cancellation->isCancelled()) {
         co_return false;
     }
-    SleepLatch latch;
+    SleepLatch latch(wakeContext_.get());
     QObject connections; // disconnects the cancellation when this frame ends
     if (cancellation) {
         QObject::connect(cancellation.get(), &Cancellation::cancelled, &connections,

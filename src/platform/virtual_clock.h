@@ -2,6 +2,9 @@
 
 #include "clock.h"
 
+#include <QObject>
+
+#include <memory>
 #include <vector>
 
 namespace albrisa {
@@ -36,6 +39,8 @@ private:
     Timestamp now_;
     Calendar calendar_;
     mutable std::vector<Sleeper> sleepers_;
+    // Wake-ups are delivered through it, so none arrives after the clock is gone.
+    std::unique_ptr<QObject> wakeContext_ = std::make_unique<QObject>();
 };
 
 } // namespace albrisa

@@ -21,8 +21,9 @@ ControllerHarness::ControllerHarness()
              {{"alba.caf", "Alba"}, {"brisa.caf", "Brisa"}, {"campana.caf", "Campana"}}) {}
 
 ControllerHarness::~ControllerHarness() {
+    // Let delayed and queued work finish: it refers to the controller.
     if (controller_) {
-        settle();
+        advance(1);
     }
 }
 
@@ -31,6 +32,9 @@ Timestamp ControllerHarness::at(int year, int month, int day, int hour, int minu
 }
 
 AlarmController& ControllerHarness::create() {
+    if (controller_) {
+        advance(1);
+    }
     controller_ = std::make_unique<AlarmController>(backend, store, clock, sounds);
     return *controller_;
 }

@@ -2,6 +2,7 @@
 
 #include "model/state_document.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace albrisa;
@@ -87,6 +88,24 @@ private slots:
 
         QCOMPARE(c.authorization(), AlarmAuthorization::authorized);
         QCOMPARE(c.state().mains.size(), 7u);
+    }
+
+    void propertiesAnnounceTheirChanges() {
+        ControllerHarness h;
+        AlarmController& c = h.create();
+        QSignalSpy stateChanges(&c, &AlarmController::stateChanged);
+        QSignalSpy challengeChanges(&c, &AlarmController::challengeChanged);
+        QSignalSpy nowChanges(&c, &AlarmController::nowChanged);
+
+        h.advance(1);
+        QVERIFY(c.setTime(0, true, 8, 0));
+        c.requestUnlock();
+
+        QVERIFY(stateChanges.count() >= 1);
+        QCOMPARE(challengeChanges.count(), 1);
+        QCOMPARE(nowChanges.count(), 1);
+        QCOMPARE(c.property("state").value<AlbrisaState>().settings.hour, 8);
+        QVERIFY(c.property("challenge").value<std::optional<ChallengeRequest>>().has_value());
     }
 
     void openChallengeButtonWithoutAWakeChangesNothing() {

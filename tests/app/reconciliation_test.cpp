@@ -169,6 +169,7 @@ private slots:
         MainAlarmRecord duplicate = *h.mainFor(monday);
         duplicate.id = extra;
         state.mains.push_back(duplicate);
+        h.advance(1);
         h.seed(state);
         AlarmController& reloaded = h.create();
 
