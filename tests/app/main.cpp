@@ -4,6 +4,7 @@
 
 #include <memory>
 
+QObject* makeClockAndQueueTest();
 QObject* makeLifecycleTest();
 QObject* makeReconciliationTest();
 QObject* makeRingingTest();
@@ -14,8 +15,8 @@ QObject* makeUserWeekTest();
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     int failures = 0;
-    for (auto make : {makeLifecycleTest, makeReconciliationTest, makeRingingTest, makeSettingsTest,
-                      makeOneOffTest, makeUserWeekTest}) {
+    for (auto make : {makeClockAndQueueTest, makeLifecycleTest, makeReconciliationTest,
+                      makeRingingTest, makeSettingsTest, makeOneOffTest, makeUserWeekTest}) {
         std::unique_ptr<QObject> test(make());
         failures += QTest::qExec(test.get(), argc, argv);
     }

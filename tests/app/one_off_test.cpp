@@ -87,10 +87,10 @@ private slots:
         QVERIFY(c.state().isCompleted(mondaySeven));
         QCOMPARE(c.nextDismissedOccurrence(), std::optional<Timestamp>(mondaySeven));
         QVERIFY(h.retryTimes(mondaySeven).empty());
-        const MainAlarmRecord* oneOff = h.mainFor(monday);
-        QCOMPARE(oneOff->isOneShot, std::optional<bool>(true));
-        QVERIFY((h.backend.find(oneOff->id)->schedule ==
-                 AlarmSchedule{FixedSchedule{nextMondaySeven}}));
+        const MainAlarmRecord oneOff = *h.mainFor(monday);
+        QCOMPARE(oneOff.isOneShot, std::optional<bool>(true));
+        QVERIFY(
+            (h.backend.find(oneOff.id)->schedule == AlarmSchedule{FixedSchedule{nextMondaySeven}}));
         // The next alarm is Tuesday's, with its re-rings.
         QCOMPARE(h.retryTimes(ControllerHarness::at(2026, 3, 3, 7, 0)).size(), 15u);
 
@@ -101,7 +101,7 @@ private slots:
         QCOMPARE(weekly->isOneShot, std::optional<bool>(false));
         QVERIFY((h.backend.find(weekly->id)->schedule ==
                  AlarmSchedule{WeeklySchedule{monday, AlarmTime{7, 0}}}));
-        QVERIFY(!h.backend.find(oneOff->id));
+        QVERIFY(!h.backend.find(oneOff.id));
     }
 
     void testAlarmRingsAtTheNextWholeSecondPlusAMinute() {
