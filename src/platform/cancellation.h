@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sleep_latch.h"
+
 #include <QObject>
 
 namespace albrisa {
@@ -24,5 +26,14 @@ signals:
 private:
     bool cancelled_ = false;
 };
+
+// Releases `latch` with false once `cancellation` (if any) fires, for as long as `scope` lives.
+inline void releaseWhenCancelled(const Cancellation* cancellation, SleepLatch& latch,
+                                 QObject& scope) {
+    if (cancellation) {
+        QObject::connect(cancellation, &Cancellation::cancelled, &scope,
+                         [&latch] { latch.release(false); });
+    }
+}
 
 } // namespace albrisa

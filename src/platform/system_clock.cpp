@@ -30,10 +30,7 @@ QCoro::Task<bool> SystemClock::sleep(double seconds,
     QObject connections; // disconnects both callbacks when this frame ends
     QTimer::singleShot(std::chrono::milliseconds(std::llround(std::max(0.0, seconds) * 1000)),
                        Qt::PreciseTimer, &connections, [&latch] { latch.release(true); });
-    if (cancellation) {
-        QObject::connect(cancellation.get(), &Cancellation::cancelled, &connections,
-                         [&latch] { latch.release(false); });
-    }
+    releaseWhenCancelled(cancellation.get(), latch, connections);
     co_return co_await latch.wait();
 }
 

@@ -20,10 +20,7 @@ QCoro::Task<bool> VirtualClock::sleep(double seconds,
     }
     SleepLatch latch(wakeContext_.get());
     QObject connections; // disconnects the cancellation when this frame ends
-    if (cancellation) {
-        QObject::connect(cancellation.get(), &Cancellation::cancelled, &connections,
-                         [&latch] { latch.release(false); });
-    }
+    releaseWhenCancelled(cancellation.get(), latch, connections);
     sleepers_.push_back(Sleeper{now_ + std::max(0.0, seconds), &latch});
     const bool elapsed = co_await latch.wait();
     std::erase_if(sleepers_, [&](const Sleeper& s) { return s.latch == &latch; });
