@@ -1,5 +1,6 @@
 // The plan queries the controller runs on every clock tick and reconciliation.
 #include "model/alarm_plan.h"
+#include "platform/secure_random.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,7 +33,7 @@ struct Scenario {
         const Timestamp ringing = at(2, 7, 10);
         for (int i = 0; i < 15; ++i) {
             state.retries.push_back(
-                RetryRecord{Uuid::random(), ringing, ringing + 60.0 * (i + 1) * (i + 2) / 2});
+                RetryRecord{randomUuid(), ringing, ringing + 60.0 * (i + 1) * (i + 2) / 2});
         }
         state.setFirstRing(ringing, ringing + 2);
         for (int i = 58; i >= 1; --i) {

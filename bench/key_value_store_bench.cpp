@@ -4,14 +4,13 @@
 
 #include "model/state_document.h"
 #include "platform/sqlite_key_value_store.h"
+#include "temporary_directory.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 
 namespace albrisa {
@@ -99,28 +98,12 @@ void reportSize(benchmark::State& state) {
     state.counters["documentBytes"] = static_cast<double>(size);
 }
 
-class ScratchDirectory {
-public:
-    ScratchDirectory() {
-        std::string pattern = (fs::temp_directory_path() / "albrisa-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        path_ = pattern;
-    }
-    ~ScratchDirectory() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 void saveThroughStore(benchmark::State& state) {
     if (!haveDocuments(state)) {
         return;
     }
     const Documents& documents = maximumDocuments();
-    ScratchDirectory directory;
+    albrisa::test::TemporaryDirectory directory;
     SqliteKeyValueStore store(directory.path() / "albrisa.sqlite");
     bool next = false;
     for (auto _ : state) {
@@ -168,7 +151,7 @@ void saveToPlainFile(benchmark::State& state) {
         return;
     }
     const Documents& documents = maximumDocuments();
-    ScratchDirectory directory;
+    albrisa::test::TemporaryDirectory directory;
     const fs::path path = directory.path() / "albrisa.json";
     bool next = false;
     for (auto _ : state) {
@@ -188,7 +171,7 @@ void loadThroughStore(benchmark::State& state) {
         return;
     }
     const std::string& document = maximumDocuments().before;
-    ScratchDirectory directory;
+    albrisa::test::TemporaryDirectory directory;
     const fs::path path = directory.path() / "albrisa.sqlite";
     if (!SqliteKeyValueStore(path).write(stateDocumentKey, document)) {
         state.SkipWithError("the store cannot be written");

@@ -1,7 +1,7 @@
 #include "command_line.h"
 
 #include "model/state_document.h"
-#include "model/system_calendar.h"
+#include "platform/system_calendar.h"
 
 #include <charconv>
 #include <cmath>

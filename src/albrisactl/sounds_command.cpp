@@ -1,6 +1,6 @@
 #include "command_line.h"
 
-#include "sound/resource_directory.h"
+#include "platform/resource_directory.h"
 #include "sound/sound_library.h"
 
 #include <array>

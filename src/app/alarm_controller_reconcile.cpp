@@ -4,6 +4,7 @@
 
 #include "model/alarm_plan.h"
 #include "platform/clock.h"
+#include "platform/secure_random.h"
 
 #include <algorithm>
 #include <array>
@@ -155,7 +156,7 @@ QCoro::Task<> AlarmController::reconcileMains(const std::map<Uuid, SystemAlarm>&
         const AlarmSchedule schedule = plan.skipped
                                            ? AlarmSchedule{FixedSchedule{plan.fireDate}}
                                            : AlarmSchedule{WeeklySchedule{weekday, plan.time}};
-        const Uuid id = Uuid::random();
+        const Uuid id = randomUuid();
         const auto scheduled = co_await backend_.schedule(id, AlarmKind::main, schedule, sound);
         if (scheduled) {
             kept.push_back(MainAlarmRecord{.id = id,
@@ -188,7 +189,7 @@ QCoro::Task<> AlarmController::reconcileOverride(const std::map<Uuid, SystemAlar
     if (!wanted) {
         co_return;
     }
-    const Uuid id = Uuid::random();
+    const Uuid id = randomUuid();
     const auto scheduled = co_await backend_.schedule(id, AlarmKind::main, FixedSchedule{*wanted},
                                                       soundFile(*wanted, calendar));
     if (scheduled) {
@@ -253,7 +254,7 @@ QCoro::Task<> AlarmController::scheduleRetries(Timestamp occurrence,
         if (instant <= cutoff) {
             continue;
         }
-        const Uuid id = Uuid::random();
+        const Uuid id = randomUuid();
         const auto scheduled =
             co_await backend_.schedule(id, AlarmKind::retry, FixedSchedule{instant}, sound);
         if (!scheduled) {

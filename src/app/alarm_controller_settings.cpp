@@ -4,6 +4,7 @@
 
 #include "model/alarm_plan.h"
 #include "platform/clock.h"
+#include "platform/secure_random.h"
 
 #include <array>
 #include <cmath>
@@ -179,7 +180,7 @@ QCoro::Task<> AlarmController::scheduleTest() {
     const Timestamp fire = Timestamp{std::ceil(t.seconds)} + testDelay;
     const Calendar calendar = clock_.calendar();
     const auto sound = soundFile(nextFireDate(state_, t, calendar).value_or(t), calendar);
-    const Uuid id = Uuid::random();
+    const Uuid id = randomUuid();
     const auto scheduled =
         co_await backend_.schedule(id, AlarmKind::test, FixedSchedule{fire}, sound);
     if (!scheduled) {

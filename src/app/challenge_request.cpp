@@ -1,11 +1,13 @@
 #include "challenge_request.h"
 
+#include "platform/secure_random.h"
+
 namespace albrisa {
 
 ChallengeRequest ChallengeRequest::make(Purpose purpose, const AlarmSettings& settings) {
     const bool isUnlock = std::holds_alternative<UnlockSettings>(purpose);
     return ChallengeRequest{
-        .id = Uuid::random(),
+        .id = randomUuid(),
         .purpose = purpose,
         .difficulty = settings.difficulty,
         .duration = isUnlock ? ChallengeDuration::oneMinute : settings.challengeDuration,

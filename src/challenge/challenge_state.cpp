@@ -2,16 +2,10 @@
 
 #include "challenge/answer_number.h"
 #include "challenge/problem_generator.h"
-#include "model/secure_random.h"
 
 #include <algorithm>
 
 namespace albrisa {
-
-ChallengeState ChallengeState::start(ChallengeDifficulty difficulty, ChallengeDuration duration,
-                                     Timestamp now) {
-    return start(difficulty, duration, now, secureRandom64());
-}
 
 ChallengeState ChallengeState::start(ChallengeDifficulty difficulty, ChallengeDuration duration,
                                      Timestamp now, std::uint64_t seed) {

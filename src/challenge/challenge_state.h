@@ -32,10 +32,8 @@ struct ChallengeState {
     Timestamp lastTick;                     // the clock has been credited up to here
     SeededRandom rng;
 
-    // A fresh challenge seeded from the kernel's secure random source.
-    static ChallengeState start(ChallengeDifficulty difficulty, ChallengeDuration duration,
-                                Timestamp now);
-    // A fresh challenge whose problems follow from `seed`.
+    // A fresh challenge whose problems follow from `seed` (the app draws it from the secure
+    // random source).
     static ChallengeState start(ChallengeDifficulty difficulty, ChallengeDuration duration,
                                 Timestamp now, std::uint64_t seed);
 

@@ -1,7 +1,5 @@
 #include "uuid.h"
 
-#include "secure_random.h"
-
 namespace albrisa {
 
 namespace {
@@ -27,9 +25,7 @@ bool isHyphenPosition(std::size_t i) {
 
 } // namespace
 
-Uuid Uuid::random() {
-    std::array<std::uint8_t, 16> bytes{};
-    fillSecureRandom(bytes.data(), bytes.size());
+Uuid Uuid::version4(std::array<std::uint8_t, 16> bytes) {
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40); // version 4
     bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
     return Uuid(bytes);

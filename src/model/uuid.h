@@ -14,8 +14,8 @@ public:
     Uuid() = default;
     explicit Uuid(const std::array<std::uint8_t, 16>& bytes) : bytes_(bytes) {}
 
-    // A random version-4 identifier from the kernel's secure random source.
-    static Uuid random();
+    // A version-4 identifier made from 16 random bytes (their version and variant bits are set).
+    static Uuid version4(std::array<std::uint8_t, 16> randomBytes);
     // Accepts the canonical 8-4-4-4-12 form in either case; anything else is absent.
     static std::optional<Uuid> parse(std::string_view text);
 

@@ -1,7 +1,7 @@
 #include "system_clock.h"
 
 #include "cancellation.h"
-#include "model/system_calendar.h"
+#include "platform/system_calendar.h"
 #include "sleep_latch.h"
 
 #include <QTimer>

@@ -118,8 +118,6 @@ private slots:
     }
 };
 
-QObject* makeLifecycleTest() {
-    return new LifecycleTest;
-}
+QTEST_GUILESS_MAIN(LifecycleTest)
 
 #include "lifecycle_test.moc"

@@ -176,8 +176,6 @@ private slots:
     }
 };
 
-QObject* makeOneOffTest() {
-    return new OneOffTest;
-}
+QTEST_GUILESS_MAIN(OneOffTest)
 
 #include "one_off_test.moc"

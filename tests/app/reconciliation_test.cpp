@@ -1,5 +1,7 @@
 #include "controller_harness.h"
 
+#include "platform/secure_random.h"
+
 #include <QTest>
 
 using namespace albrisa;
@@ -163,7 +165,7 @@ private slots:
         h.enableWeekdays(7, 0);
         // A second weekly Monday alarm, as a torn earlier run could leave.
         AlbrisaState state = c.state();
-        const Uuid extra = Uuid::random();
+        const Uuid extra = randomUuid();
         h.run(h.backend.schedule(extra, AlarmKind::main, WeeklySchedule{monday, {7, 0}},
                                  h.mainFor(monday)->sound));
         MainAlarmRecord duplicate = *h.mainFor(monday);
@@ -183,8 +185,8 @@ private slots:
         ControllerHarness h;
         AlarmController& c = h.create();
         h.enableWeekdays(7, 0);
-        const Uuid quiet = Uuid::random();
-        const Uuid ringing = Uuid::random();
+        const Uuid quiet = randomUuid();
+        const Uuid ringing = randomUuid();
         h.run(h.backend.schedule(quiet, AlarmKind::main, FixedSchedule{mondaySeven}, {}));
         h.run(h.backend.schedule(ringing, AlarmKind::main, FixedSchedule{mondaySeven}, {}));
         h.backend.ring(ringing, h.clock.now());
@@ -288,8 +290,6 @@ private slots:
     }
 };
 
-QObject* makeReconciliationTest() {
-    return new ReconciliationTest;
-}
+QTEST_GUILESS_MAIN(ReconciliationTest)
 
 #include "reconciliation_test.moc"

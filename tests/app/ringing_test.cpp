@@ -1,5 +1,7 @@
 #include "controller_harness.h"
 
+#include "platform/secure_random.h"
+
 #include <QTest>
 
 using namespace albrisa;
@@ -202,7 +204,7 @@ private slots:
         ControllerHarness h;
         const Timestamp fire = h.clock.now() + 61;
         AlbrisaState stored;
-        stored.test = TestRecord{Uuid::random(), fire, file.toStdString()};
+        stored.test = TestRecord{randomUuid(), fire, file.toStdString()};
         h.seed(stored);
         AlarmController& c = h.create();
         h.advanceTo(fire + 5);
@@ -219,8 +221,6 @@ private slots:
     }
 };
 
-QObject* makeRingingTest() {
-    return new RingingTest;
-}
+QTEST_GUILESS_MAIN(RingingTest)
 
 #include "ringing_test.moc"

@@ -172,8 +172,6 @@ private slots:
     }
 };
 
-QObject* makeSettingsTest() {
-    return new SettingsTest;
-}
+QTEST_GUILESS_MAIN(SettingsTest)
 
 #include "settings_test.moc"

@@ -175,8 +175,6 @@ private slots:
     }
 };
 
-QObject* makeUserWeekTest() {
-    return new UserWeekTest;
-}
+QTEST_GUILESS_MAIN(UserWeekTest)
 
 #include "user_week_test.moc"

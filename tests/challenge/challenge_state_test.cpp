@@ -55,13 +55,10 @@ TEST_F(ChallengeStateTest, StartsWaitingOnALevelZeroProblemFromItsSeed) {
     EXPECT_EQ(state.remaining(), 60);
     EXPECT_FALSE(state.isRunning(t0));
 
-    // Without a seed each challenge draws its own from the secure source.
-    const auto a =
-        ChallengeState::start(ChallengeDifficulty::oneDigit, ChallengeDuration::fifteenSeconds, t0);
-    const auto b =
-        ChallengeState::start(ChallengeDifficulty::oneDigit, ChallengeDuration::fifteenSeconds, t0);
-    EXPECT_NE(a.rng, b.rng);
-    EXPECT_EQ(a.rules.requiredSeconds, 15);
+    const auto other = ChallengeState::start(ChallengeDifficulty::oneDigit,
+                                             ChallengeDuration::fifteenSeconds, t0, seed + 1);
+    EXPECT_NE(other.rng, state.rng);
+    EXPECT_EQ(other.rules.requiredSeconds, 15);
 }
 
 TEST_F(ChallengeStateTest, NothingCountsBeforeTheFirstCorrectAnswer) {

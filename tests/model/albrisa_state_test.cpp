@@ -238,10 +238,13 @@ TEST(Uuid, RejectsAnythingButTheCanonicalForm) {
     }
 }
 
-TEST(Uuid, RandomIdentifiersAreVersionFourAndDiffer) {
-    const Uuid a = Uuid::random();
-    const Uuid b = Uuid::random();
-    EXPECT_NE(a, b);
+TEST(Uuid, IdentifiersFromRandomBytesAreVersionFour) {
+    std::array<std::uint8_t, 16> ones;
+    ones.fill(0xFF);
+    const Uuid a = Uuid::version4({});
+    const Uuid b = Uuid::version4(ones);
+    EXPECT_EQ(a.toString(), "00000000-0000-4000-8000-000000000000");
+    EXPECT_EQ(b.toString(), "FFFFFFFF-FFFF-4FFF-BFFF-FFFFFFFFFFFF");
     for (const Uuid& id : {a, b}) {
         const std::string text = id.toString();
         EXPECT_EQ(text[14], '4');

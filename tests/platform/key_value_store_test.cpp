@@ -14,6 +14,7 @@ namespace albrisa {
 namespace {
 
 using namespace std::string_literals;
+using test::TemporaryDirectory;
 
 struct MemoryStoreMaker {
     std::unique_ptr<KeyValueStore> make() { return std::make_unique<MemoryKeyValueStore>(); }

@@ -18,6 +18,9 @@ namespace albrisa {
 namespace {
 
 using namespace std::string_literals;
+using test::fileBytes;
+using test::TemporaryDirectory;
+using test::writeFileBytes;
 namespace fs = std::filesystem;
 
 class SqliteKeyValueStoreTest : public testing::Test {

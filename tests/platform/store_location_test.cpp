@@ -1,4 +1,5 @@
 #include "platform/store_location.h"
+#include "scoped_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -34,25 +35,15 @@ TEST(StoreLocation, DataHomeWhenAbsoluteElseHomeElseNone) {
 }
 
 TEST(StoreLocation, DefaultPathFollowsTheEnvironment) {
-    const char* saved = std::getenv("XDG_DATA_HOME");
-    const std::optional<std::string> previous =
-        saved != nullptr ? std::optional<std::string>(saved) : std::nullopt;
-
-    setenv("XDG_DATA_HOME", "/srv/xdg", 1);
+    test::ScopedEnvironment environment{{"XDG_DATA_HOME", "/srv/xdg"}};
     EXPECT_EQ(defaultStorePath(), std::filesystem::path("/srv/xdg/albrisa/albrisa.sqlite"));
 
     // Relative data home: the home directory's, which always exists for the test's user.
-    setenv("XDG_DATA_HOME", "relative", 1);
+    environment.set("XDG_DATA_HOME", "relative");
     const auto fallback = defaultStorePath();
     ASSERT_TRUE(fallback);
     EXPECT_TRUE(fallback->is_absolute());
     EXPECT_TRUE(fallback->string().ends_with("/.local/share/albrisa/albrisa.sqlite"));
-
-    if (previous) {
-        setenv("XDG_DATA_HOME", previous->c_str(), 1);
-    } else {
-        unsetenv("XDG_DATA_HOME");
-    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
-#include "sound/resource_directory.h"
+#include "fixture_path.h"
+#include "platform/resource_directory.h"
 #include "sound/sound_catalogue.h"
 #include "sound/sound_library.h"
+#include "temporary_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +20,7 @@ namespace albrisa {
 namespace {
 
 std::filesystem::path shippedSounds() {
-    const char* source = std::getenv("ALBRISA_SOURCE_DIR");
-    return soundDirectory(source != nullptr ? std::filesystem::path(source) / "resources"
-                                            : std::filesystem::path(ALBRISA_SOURCE_RESOURCES));
-}
-
-std::string readBytes(const std::filesystem::path& path) {
-    std::ifstream stream(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(stream), {});
+    return soundDirectory(test::sourcePath("resources"));
 }
 
 // The parts of a Core Audio Format file with 16-bit linear PCM that the checks need.
@@ -85,7 +80,7 @@ std::optional<CafPcm> readCaf(const std::string& bytes) {
 
 TEST(ShippedSounds, EveryListedSoundIsThereAndEverySoundIsListed) {
     const auto directory = shippedSounds();
-    const auto listed = decodeSoundCatalogue(readBytes(directory / "Sounds.json"));
+    const auto listed = decodeSoundCatalogue(test::fileBytes(directory / "Sounds.json"));
     ASSERT_TRUE(listed);
     const SoundLibrary library = SoundLibrary::load(directory);
     EXPECT_EQ(library.sounds(), *listed);
@@ -113,7 +108,7 @@ TEST(ShippedSounds, AreAudibleMonoPcmThatLoopsWithoutAClick) {
     ASSERT_FALSE(library.sounds().empty());
     for (const SoundInfo& sound : library.sounds()) {
         SCOPED_TRACE(sound.file);
-        const auto pcm = readCaf(readBytes(*library.location(sound.file)));
+        const auto pcm = readCaf(test::fileBytes(*library.location(sound.file)));
         ASSERT_TRUE(pcm);
         EXPECT_EQ(pcm->channels, 1u);
         EXPECT_EQ(pcm->bitsPerChannel, 16u);

@@ -1,4 +1,4 @@
-#include "sound/resource_directory.h"
+#include "platform/resource_directory.h"
 #include "temporary_directory.h"
 
 #include <gtest/gtest.h>

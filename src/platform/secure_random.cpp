@@ -1,5 +1,6 @@
 #include "secure_random.h"
 
+#include <array>
 #include <cerrno>
 #include <sys/random.h>
 
@@ -19,6 +20,12 @@ void fillSecureRandom(void* buffer, std::size_t size) {
         }
         filled += static_cast<std::size_t>(got);
     }
+}
+
+Uuid randomUuid() {
+    std::array<std::uint8_t, 16> bytes{};
+    fillSecureRandom(bytes.data(), bytes.size());
+    return Uuid::version4(bytes);
 }
 
 std::uint64_t secureRandom64() {

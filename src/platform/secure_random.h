@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/uuid.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -11,5 +13,8 @@ void fillSecureRandom(void* buffer, std::size_t size);
 
 // A 64-bit value from the secure random source.
 std::uint64_t secureRandom64();
+
+// A random version-4 identifier.
+Uuid randomUuid();
 
 } // namespace albrisa
