@@ -19,7 +19,7 @@ quint64 SerialQueue::push(Work work) {
 }
 
 QCoro::Task<> SerialQueue::waitFor(quint64 ticket) {
-    co_await TicketAwaiter{this, ticket};
+    co_await TicketAwaiter{.queue = this, .ticket = ticket, .waiter = {}, .failure = {}};
 }
 
 void SerialQueue::start() {
@@ -30,11 +30,20 @@ QCoro::Task<> SerialQueue::drain() {
     while (!pending_.empty()) {
         auto [ticket, work] = std::move(pending_.front());
         pending_.pop_front();
-        co_await work();
+        std::exception_ptr failure;
+        try {
+            co_await work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
         lastFinished_ = ticket;
         if (auto node = waiters_.extract(ticket)) {
-            for (std::coroutine_handle<> waiter : node.mapped()) {
-                waiter.resume();
+            for (TicketAwaiter* awaiter : node.mapped()) {
+                awaiter->failure = failure;
+                const std::coroutine_handle<> waiter = awaiter->waiter;
+                // Resumed from the event loop; dropped when the queue is gone by then.
+                QMetaObject::invokeMethod(
+                    this, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
             }
         }
     }

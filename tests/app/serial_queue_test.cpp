@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,16 @@ QCoro::Task<> step(const Clock& clock, std::vector<std::string>& log, std::strin
     log.push_back(name + " start");
     co_await clock.sleep(seconds, nullptr);
     log.push_back(name + " end");
+}
+
+QCoro::Task<> note(std::vector<std::string>& log, std::string text) {
+    log.push_back(std::move(text));
+    co_return;
+}
+
+QCoro::Task<> fail() {
+    throw std::runtime_error("disk on fire");
+    co_return;
 }
 
 } // namespace
@@ -40,6 +52,51 @@ private slots:
         QVERIFY(third.isReady());
         QCOMPARE(log.back(), std::string("c end"));
         QVERIFY(queue.isIdle());
+    }
+
+    // The waiter of one item resumes from the event loop, after the queue has moved on, so it
+    // may free the queue's owner without pulling the queue from under its own loop.
+    void aWaiterResumesAfterTheQueueHasMovedOnAndMayFreeIt() {
+        auto queue = std::make_unique<SerialQueue>();
+        std::vector<std::string> log;
+        auto waiter = [](std::unique_ptr<SerialQueue>& owned, std::vector<std::string>& events,
+                         QCoro::Task<> first) -> QCoro::Task<> {
+            co_await std::move(first);
+            events.push_back("waiter resumed");
+            owned.reset();
+        }(queue, log, queue->enqueue([&] { return note(log, "first"); }));
+        queue->post([&] { return note(log, "second"); });
+
+        VirtualClock::settle();
+        QVERIFY(waiter.isReady());
+        QVERIFY(!queue);
+        QCOMPARE(log, (std::vector<std::string>{"first", "second", "waiter resumed"}));
+    }
+
+    void anItemThatThrowsReachesItsWaiterAndTheQueueGoesOn() {
+        SerialQueue queue;
+        std::vector<std::string> log;
+        auto failing = [](QCoro::Task<> item, std::vector<std::string>& events) -> QCoro::Task<> {
+            try {
+                co_await std::move(item);
+            } catch (const std::runtime_error& error) {
+                events.push_back(error.what());
+            }
+        }(queue.enqueue([] { return fail(); }), log);
+        queue.post([]() -> QCoro::Task<> { throw std::logic_error("not even a task"); });
+        auto next = queue.enqueue([&] { return note(log, "next"); });
+        VirtualClock::settle();
+
+        QVERIFY(failing.isReady());
+        QVERIFY(next.isReady());
+        QCOMPARE(log, (std::vector<std::string>{"next", "disk on fire"}));
+        QVERIFY(queue.isIdle());
+
+        // And it still takes work afterwards.
+        auto later = queue.enqueue([&] { return note(log, "later"); });
+        VirtualClock::settle();
+        QVERIFY(later.isReady());
+        QCOMPARE(log.back(), std::string("later"));
     }
 };
 
