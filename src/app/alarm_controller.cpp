@@ -108,9 +108,14 @@ void AlarmController::loadState() {
 
 void AlarmController::save() {
     emit stateChanged();
-    if (!isStateLoaded_) {
-        return;
+    if (isStateLoaded_) {
+        writeState();
     }
+}
+
+void AlarmController::writeState() {
+    // Until a write goes through, the state lives only in memory: the next tick or save retries.
+    saveOwed_ = true;
     if (rejectedDocument_) {
         // Keep a document we could not read before writing over it.
         if (!store_.write(rejectedStateDocumentKey, *rejectedDocument_)) {
@@ -118,7 +123,9 @@ void AlarmController::save() {
         }
         rejectedDocument_.reset();
     }
-    (void)store_.write(stateDocumentKey, encodeStateDocument(state_));
+    if (store_.write(stateDocumentKey, encodeStateDocument(state_))) {
+        saveOwed_ = false;
+    }
 }
 
 QCoro::Task<bool> AlarmController::ensureAuthorization() {
@@ -214,6 +221,9 @@ void AlarmController::authorizationChanged(AlarmAuthorization authorization) {
 
 void AlarmController::tick() {
     loadState();
+    if (saveOwed_) {
+        writeState();
+    }
     setNow(clock_.now());
     refreshAlerting();
     presentWakeChallenge();

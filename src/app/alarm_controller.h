@@ -62,6 +62,8 @@ public:
 
     bool usesAlarmKit() const { return usesAlarmKit_; }
     bool isStateLoaded() const { return isStateLoaded_; }
+    // A save failed and has not gone through since.
+    bool isSaveOwed() const { return saveOwed_; }
     Timestamp lastWatchdog() const { return lastWatchdog_; }
     const SoundLibrary& sounds() const { return sounds_; }
     // No queued alarm work is waiting or running, and no delayed reconciliation is pending.
@@ -160,6 +162,7 @@ private:
     QCoro::Task<> finishDismissal(Timestamp occurrence);
 
     std::optional<std::string> soundFile(Timestamp date, const Calendar& calendar) const;
+    void writeState();
     QString noPermissionNotice() const;
 
     void setNow(Timestamp now);
@@ -187,6 +190,7 @@ private:
     bool observing_ = false;
     Timestamp lastWatchdog_ = Timestamp::distantPast();
     bool isStateLoaded_ = false;
+    bool saveOwed_ = false;
     // Bytes of a stored document that would not decode, kept aside at the next save.
     std::optional<std::string> rejectedDocument_;
 };

@@ -21,6 +21,10 @@ MemoryKeyValueStore::read(std::string_view key) {
 std::expected<void, StoreError> MemoryKeyValueStore::write(std::string_view key,
                                                            std::string_view bytes) {
     ++writeCount_;
+    if (failingWrites_ > 0) {
+        --failingWrites_;
+        return std::unexpected(StoreError::unavailable);
+    }
     if (unavailable_) {
         return std::unexpected(StoreError::unavailable);
     }

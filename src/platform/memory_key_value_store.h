@@ -22,6 +22,8 @@ public:
     // While unavailable every call fails with StoreError::unavailable and changes nothing.
     void setUnavailable(bool unavailable) { unavailable_ = unavailable; }
     bool isUnavailable() const { return unavailable_; }
+    // The next `count` writes fail as on a full disk, changing nothing; reads still work.
+    void failNextWrites(int count) { failingWrites_ = count; }
 
     // Calls to write(), the failed ones included.
     int writeCount() const { return writeCount_; }
@@ -31,6 +33,7 @@ public:
 private:
     Entries entries_;
     bool unavailable_ = false;
+    int failingWrites_ = 0;
     int writeCount_ = 0;
 };
 

@@ -61,6 +61,33 @@ private slots:
         QVERIFY(decodeStateDocument(h.store.entries().at(std::string(stateDocumentKey))));
     }
 
+    // A write that fails (a full disk) is owed: the next tick writes the state, and so does a
+    // later save when the store fails again in between.
+    void aFailedSaveIsRetriedUntilItGoesThrough() {
+        ControllerHarness h;
+        AlarmController& c = h.create();
+        const auto stored = [&] {
+            return decodeStateDocument(h.store.entries().at(std::string(stateDocumentKey)));
+        };
+
+        h.store.failNextWrites(1);
+        QVERIFY(c.setTime(0, true, 8, 0));
+        QVERIFY(!h.store.entries().contains(stateDocumentKey));
+        QVERIFY(c.isSaveOwed());
+        c.tick();
+        QVERIFY(!c.isSaveOwed());
+        QCOMPARE(stored()->settings.hour, 8);
+
+        h.store.failNextWrites(2);
+        QVERIFY(c.setTime(0, true, 9, 30));
+        c.tick();
+        QCOMPARE(stored()->settings.hour, 8);
+        c.setDifficulty(ChallengeDifficulty::threeDigits);
+        QVERIFY(!c.isSaveOwed());
+        QCOMPARE(stored()->settings.hour, 9);
+        QCOMPARE(stored()->settings.difficulty, ChallengeDifficulty::threeDigits);
+    }
+
     void repeatedActivationsObserveOnce() {
         ControllerHarness h;
         AlarmController& c = h.create();
