@@ -14,7 +14,8 @@ QCoro::Task<AlarmAuthorization> FakeAlarmBackend::currentAuthorization() {
 QCoro::Task<AlarmAuthorization> FakeAlarmBackend::requestAuthorization() {
     calls_.push_back(Call{"requestAuthorization", {}, {}, {}, {}});
     if (authorization_ == AlarmAuthorization::notDetermined) {
-        authorization_ = requestAnswer_;
+        // The user allows it at the prompt.
+        authorization_ = AlarmAuthorization::authorized;
     }
     co_return authorization_;
 }

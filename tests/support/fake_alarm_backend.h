@@ -54,8 +54,6 @@ public:
     // Test controls.
     void setAlarmService(bool isAlarmService) { isAlarmService_ = isAlarmService; }
     void setAuthorization(AlarmAuthorization authorization) { authorization_ = authorization; }
-    // What requestAuthorization() answers (the user's choice at the prompt).
-    void setRequestAnswer(AlarmAuthorization answer) { requestAnswer_ = answer; }
     void setAlarmsFailure(std::optional<BackendError> error) { alarmsFailure_ = std::move(error); }
     // Decides per schedule call (0-based count of schedule calls) whether it fails.
     void setScheduleFailure(std::function<std::optional<BackendError>(int callIndex)> failure) {
@@ -78,7 +76,6 @@ public:
     const std::vector<Call>& calls() const { return calls_; }
     int count(const std::string& name) const;
     void clearCalls() { calls_.clear(); }
-    bool isObserved() const { return static_cast<bool>(onAlarmsChange_); }
     int observeCount() const { return observeCount_; }
 
     static BackendError limitError();
@@ -87,7 +84,6 @@ public:
 private:
     bool isAlarmService_ = true;
     AlarmAuthorization authorization_;
-    AlarmAuthorization requestAnswer_ = AlarmAuthorization::authorized;
     std::optional<BackendError> alarmsFailure_;
     std::function<std::optional<BackendError>(int)> scheduleFailure_;
     bool suspendSchedules_ = false;
