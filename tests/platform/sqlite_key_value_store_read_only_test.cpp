@@ -70,9 +70,6 @@ std::vector<std::string> entries(const fs::path& folder) {
 class SqliteKeyValueStoreReadOnlyTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!disk.isMounted()) {
-            GTEST_SKIP() << "this test needs to mount a tmpfs in a private mount namespace";
-        }
         // What the app leaves after a clean exit: the file alone.
         SqliteKeyValueStore store(storePath);
         ASSERT_TRUE(store.write(key, stored));
@@ -94,12 +91,21 @@ protected:
 };
 
 TEST_F(SqliteKeyValueStoreReadOnlyTest, AFullDiskStillReads) {
+    if (!disk.isMounted()) {
+        GTEST_SKIP() << "this test needs to mount a tmpfs in a private mount namespace";
+    }
     disk.fill();
     expectReadableButNotWritable({"albrisa.sqlite", "filler"});
 }
 
 TEST_F(SqliteKeyValueStoreReadOnlyTest, AReadOnlyFolderStillReads) {
-    ASSERT_TRUE(disk.makeReadOnly());
+    if (disk.isMounted()) {
+        ASSERT_TRUE(disk.makeReadOnly());
+    } else if (geteuid() != 0) {
+        fs::permissions(storePath.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+    } else {
+        GTEST_SKIP() << "root writes to any folder it cannot remount read-only";
+    }
     expectReadableButNotWritable({"albrisa.sqlite"});
 }
 
