@@ -4,9 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <map>
+#include <vector>
 
 namespace albrisa {
 
@@ -129,34 +133,242 @@ void writeList(StateDocumentWriter& w, std::string_view name, const std::vector<
     w.endArray();
 }
 
+// ---- Parsing ----
+//
+// The document is parsed into a flat tree: its values in document order, each array or object
+// followed by everything inside it, and all texts in one buffer. Building it needs no recursion
+// however deep the nesting, and destroying it frees two buffers without allocating, so running
+// out of memory while reading ends as "unreadable" (nlohmann::json allocates while destroying a
+// tree, which ends the process when that happens during unwinding).
+
+enum class Kind : std::uint8_t {
+    null,
+    boolean,
+    signedInteger,
+    unsignedInteger,
+    floating,
+    string, // also an object member's name
+    array,
+    object,
+};
+
+struct Node {
+    Kind kind = Kind::null;
+    // Strings: bytes; arrays and objects: the nodes inside, at any depth.
+    std::uint32_t size = 0;
+    // Booleans and numbers: their bits; strings: where the text starts in `texts`; arrays:
+    // elements; objects: members.
+    std::uint64_t payload = 0;
+};
+
+struct DocumentTree {
+    std::vector<Node> nodes;
+    std::string texts;
+};
+
+// Receives nlohmann::json's parsing events; a document is at most maximumStateDocumentSize bytes,
+// so every count fits 32 bits.
+class DocumentTreeBuilder {
+public:
+    explicit DocumentTreeBuilder(DocumentTree& tree) : tree_(tree) {}
+
+    bool null() { return add(Kind::null, 0); }
+    bool boolean(bool value) { return add(Kind::boolean, value ? 1 : 0); }
+    bool number_integer(std::int64_t value) {
+        return add(Kind::signedInteger, std::bit_cast<std::uint64_t>(value));
+    }
+    bool number_unsigned(std::uint64_t value) { return add(Kind::unsignedInteger, value); }
+    bool number_float(double value, const std::string&) {
+        return add(Kind::floating, std::bit_cast<std::uint64_t>(value));
+    }
+    bool string(std::string& value) {
+        count();
+        return addText(value);
+    }
+    bool key(std::string& name) { return addText(name); }
+    bool binary(Json::binary_t&) { return false; }
+    bool start_object(std::size_t) { return open(Kind::object); }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(Kind::array); }
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t, const std::string&, const Json::exception&) { return false; }
+
+private:
+    struct Open {
+        std::uint32_t index;
+        std::uint32_t count; // elements or members so far
+    };
+
+    // A value counts as one element or member of the innermost open container.
+    void count() {
+        if (!open_.empty()) {
+            ++open_.back().count;
+        }
+    }
+
+    bool add(Kind kind, std::uint64_t payload) {
+        count();
+        tree_.nodes.push_back({kind, 0, payload});
+        return true;
+    }
+
+    bool addText(const std::string& text) {
+        tree_.nodes.push_back({Kind::string, static_cast<std::uint32_t>(text.size()),
+                               static_cast<std::uint64_t>(tree_.texts.size())});
+        tree_.texts += text;
+        return true;
+    }
+
+    bool open(Kind kind) {
+        count();
+        open_.push_back({static_cast<std::uint32_t>(tree_.nodes.size()), 0});
+        tree_.nodes.push_back({kind, 0, 0});
+        return true;
+    }
+
+    bool close() {
+        const Open container = open_.back();
+        open_.pop_back();
+        Node& node = tree_.nodes[container.index];
+        node.size = static_cast<std::uint32_t>(tree_.nodes.size() - container.index - 1);
+        node.payload = container.count;
+        return true;
+    }
+
+    DocumentTree& tree_;
+    std::vector<Open> open_;
+};
+
+// One value of a parsed document.
+class JsonValue {
+public:
+    JsonValue(const DocumentTree& tree, std::uint32_t index) : tree_(&tree), index_(index) {}
+
+    bool isNull() const { return kind() == Kind::null; }
+    bool isBoolean() const { return kind() == Kind::boolean; }
+    bool isNumber() const {
+        return kind() == Kind::signedInteger || kind() == Kind::unsignedInteger ||
+               kind() == Kind::floating;
+    }
+    bool isString() const { return kind() == Kind::string; }
+    bool isArray() const { return kind() == Kind::array; }
+    bool isObject() const { return kind() == Kind::object; }
+    Kind kind() const { return node().kind; }
+
+    bool boolean() const { return node().payload != 0; }
+    std::int64_t signedInteger() const { return std::bit_cast<std::int64_t>(node().payload); }
+    std::uint64_t unsignedInteger() const { return node().payload; }
+    double floating() const { return std::bit_cast<double>(node().payload); }
+    // Any number as a double.
+    double number() const {
+        switch (kind()) {
+        case Kind::signedInteger:
+            return static_cast<double>(signedInteger());
+        case Kind::unsignedInteger:
+            return static_cast<double>(unsignedInteger());
+        default:
+            return floating();
+        }
+    }
+    std::string_view text() const {
+        return std::string_view(tree_->texts).substr(node().payload, node().size);
+    }
+    // Elements of an array, members of an object.
+    std::size_t size() const { return node().payload; }
+
+    // Steps over arrays' elements, or objects' members as their name's node.
+    class Iterator {
+    public:
+        Iterator(const DocumentTree& tree, std::uint32_t index, std::uint32_t step)
+            : tree_(&tree), index_(index), step_(step) {}
+        JsonValue operator*() const { return JsonValue(*tree_, index_); }
+        Iterator& operator++() {
+            for (std::uint32_t i = 0; i < step_; ++i) {
+                index_ = JsonValue(*tree_, index_).next();
+            }
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return index_ == other.index_; }
+
+    private:
+        const DocumentTree* tree_;
+        std::uint32_t index_;
+        std::uint32_t step_; // nodes per element: 1 in arrays, 2 (name and value) in objects
+    };
+
+    struct Range {
+        Iterator first;
+        Iterator last;
+        Iterator begin() const { return first; }
+        Iterator end() const { return last; }
+    };
+
+    // An array's elements; nothing for other values.
+    Range elements() const { return range(1); }
+
+    // An object's member names, in document order; each one's value() follows it.
+    Range memberNames() const { return range(2); }
+    JsonValue value() const { return JsonValue(*tree_, index_ + 1); }
+
+    // The last member with the name (as JSON readers do with repeated names), or absent.
+    std::optional<JsonValue> find(std::string_view name) const {
+        std::optional<JsonValue> found;
+        for (const JsonValue memberName : memberNames()) {
+            if (memberName.text() == name) {
+                found = memberName.value();
+            }
+        }
+        return found;
+    }
+
+private:
+    const Node& node() const { return tree_->nodes[index_]; }
+
+    // The node after this value and everything inside it.
+    std::uint32_t next() const {
+        const bool isContainer = isArray() || isObject();
+        return index_ + 1 + (isContainer ? node().size : 0);
+    }
+
+    Range range(std::uint32_t step) const {
+        if ((step == 1 && !isArray()) || (step == 2 && !isObject())) {
+            return {Iterator(*tree_, index_, step), Iterator(*tree_, index_, step)};
+        }
+        return {Iterator(*tree_, index_ + 1, step), Iterator(*tree_, next(), step)};
+    }
+
+    const DocumentTree* tree_;
+    std::uint32_t index_;
+};
+
 // ---- Reading ----
 //
 // Every reader gives the value, or absent when the JSON value has the wrong type or value;
 // one absent value anywhere rejects the whole document.
 
-// A member's value, or null when it is missing or JSON null (both mean absent).
-const Json* member(const Json& object, std::string_view name) {
-    const auto it = object.find(name);
-    if (it == object.end() || it->is_null()) {
-        return nullptr;
+// A member's value, or absent when it is missing or JSON null (both mean absent).
+std::optional<JsonValue> member(JsonValue object, std::string_view name) {
+    const auto value = object.find(name);
+    if (!value || value->isNull()) {
+        return std::nullopt;
     }
-    return &*it;
+    return value;
 }
 
 // A JSON number with an integral value that fits `long long`; 7.0 counts, 7.5 does not.
-std::optional<long long> readInteger(const Json& value) {
-    if (value.is_number_integer() && !value.is_number_unsigned()) {
-        return value.get<std::int64_t>();
+std::optional<long long> readInteger(JsonValue value) {
+    if (value.kind() == Kind::signedInteger) {
+        return value.signedInteger();
     }
-    if (value.is_number_unsigned()) {
-        const auto number = value.get<std::uint64_t>();
+    if (value.kind() == Kind::unsignedInteger) {
+        const std::uint64_t number = value.unsignedInteger();
         if (number > static_cast<std::uint64_t>(std::numeric_limits<long long>::max())) {
             return std::nullopt;
         }
         return static_cast<long long>(number);
     }
-    if (value.is_number_float()) {
-        const double number = value.get<double>();
+    if (value.kind() == Kind::floating) {
+        const double number = value.floating();
         // Every integral double in [-2^63, 2^63) converts to long long exactly.
         if (std::isfinite(number) && std::trunc(number) == number && number >= -0x1p63 &&
             number < 0x1p63) {
@@ -166,7 +378,7 @@ std::optional<long long> readInteger(const Json& value) {
     return std::nullopt;
 }
 
-std::optional<int> readIntegerIn(const Json& value, int low, int high) {
+std::optional<int> readIntegerIn(JsonValue value, int low, int high) {
     const auto number = readInteger(value);
     if (!number || *number < low || *number > high) {
         return std::nullopt;
@@ -174,58 +386,58 @@ std::optional<int> readIntegerIn(const Json& value, int low, int high) {
     return static_cast<int>(*number);
 }
 
-std::optional<int> readInt(const Json& value) {
+std::optional<int> readInt(JsonValue value) {
     return readIntegerIn(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }
-std::optional<int> readHour(const Json& value) {
+std::optional<int> readHour(JsonValue value) {
     return readIntegerIn(value, 0, 23);
 }
-std::optional<int> readMinute(const Json& value) {
+std::optional<int> readMinute(JsonValue value) {
     return readIntegerIn(value, 0, 59);
 }
-std::optional<Weekday> readWeekday(const Json& value) {
+std::optional<Weekday> readWeekday(JsonValue value) {
     return readIntegerIn(value, firstWeekdayNumber, lastWeekdayNumber);
 }
 
 // Any finite JSON number.
-std::optional<Timestamp> readTimestamp(const Json& value) {
-    if (!value.is_number()) {
+std::optional<Timestamp> readTimestamp(JsonValue value) {
+    if (!value.isNumber()) {
         return std::nullopt;
     }
-    const double seconds = value.get<double>();
+    const double seconds = value.number();
     if (!std::isfinite(seconds)) {
         return std::nullopt;
     }
     return Timestamp{seconds};
 }
 
-std::optional<bool> readBool(const Json& value) {
-    if (!value.is_boolean()) {
+std::optional<bool> readBool(JsonValue value) {
+    if (!value.isBoolean()) {
         return std::nullopt;
     }
-    return value.get<bool>();
+    return value.boolean();
 }
 
-std::optional<std::string> readString(const Json& value) {
-    if (!value.is_string()) {
+std::optional<std::string> readString(JsonValue value) {
+    if (!value.isString()) {
         return std::nullopt;
     }
-    return value.get_ref<const std::string&>();
+    return std::string(value.text());
 }
 
 // The canonical 8-4-4-4-12 form; lower-case digits are accepted too.
-std::optional<Uuid> readUuid(const Json& value) {
-    if (!value.is_string()) {
+std::optional<Uuid> readUuid(JsonValue value) {
+    if (!value.isString()) {
         return std::nullopt;
     }
-    return Uuid::parse(value.get_ref<const std::string&>());
+    return Uuid::parse(value.text());
 }
 
 // A member that must be present and well formed.
 template <typename T, typename Read>
-bool readRequired(const Json& object, std::string_view name, Read read, T& out) {
-    const Json* value = member(object, name);
-    if (value == nullptr) {
+bool readRequired(JsonValue object, std::string_view name, Read read, T& out) {
+    const auto value = member(object, name);
+    if (!value) {
         return false;
     }
     auto parsed = read(*value);
@@ -239,9 +451,9 @@ bool readRequired(const Json& object, std::string_view name, Read read, T& out) 
 // A member whose absence keeps `out` as it is (a default or an absent optional); when present it
 // must be well formed.
 template <typename T, typename Read>
-bool readIfPresent(const Json& object, std::string_view name, Read read, T& out) {
-    const Json* value = member(object, name);
-    if (value == nullptr) {
+bool readIfPresent(JsonValue object, std::string_view name, Read read, T& out) {
+    const auto value = member(object, name);
+    if (!value) {
         return true;
     }
     auto parsed = read(*value);
@@ -253,15 +465,14 @@ bool readIfPresent(const Json& object, std::string_view name, Read read, T& out)
 }
 
 template <typename Read> auto listOf(Read read) {
-    return [read](const Json& value)
-               -> std::optional<
-                   std::vector<typename std::invoke_result_t<Read, const Json&>::value_type>> {
-        if (!value.is_array()) {
+    using Element = typename std::invoke_result_t<Read, JsonValue>::value_type;
+    return [read](JsonValue value) -> std::optional<std::vector<Element>> {
+        if (!value.isArray()) {
             return std::nullopt;
         }
-        std::vector<typename std::invoke_result_t<Read, const Json&>::value_type> list;
+        std::vector<Element> list;
         list.reserve(value.size());
-        for (const Json& element : value) {
+        for (const JsonValue element : value.elements()) {
             auto parsed = read(element);
             if (!parsed) {
                 return std::nullopt;
@@ -272,21 +483,21 @@ template <typename Read> auto listOf(Read read) {
     };
 }
 
-std::optional<AlarmTime> readAlarmTime(const Json& value) {
+std::optional<AlarmTime> readAlarmTime(JsonValue value) {
     AlarmTime time;
-    if (!value.is_object() || !readRequired(value, "hour", readHour, time.hour) ||
+    if (!value.isObject() || !readRequired(value, "hour", readHour, time.hour) ||
         !readRequired(value, "minute", readMinute, time.minute)) {
         return std::nullopt;
     }
     return time;
 }
 
-std::optional<std::set<Weekday>> readWeekdays(const Json& value) {
-    if (!value.is_array()) {
+std::optional<std::set<Weekday>> readWeekdays(JsonValue value) {
+    if (!value.isArray()) {
         return std::nullopt;
     }
     std::set<Weekday> weekdays;
-    for (const Json& element : value) {
+    for (const JsonValue element : value.elements()) {
         const auto weekday = readWeekday(element);
         if (!weekday) {
             return std::nullopt;
@@ -307,12 +518,17 @@ std::optional<int> decimalKey(std::string_view name) {
     return number;
 }
 
-std::optional<std::map<Weekday, AlarmTime>> readDayTimes(const Json& value) {
-    if (!value.is_object()) {
+std::optional<std::map<Weekday, AlarmTime>> readDayTimes(JsonValue value) {
+    if (!value.isObject()) {
         return std::nullopt;
     }
+    // A repeated name keeps its last value.
+    std::map<std::string_view, JsonValue> entries;
+    for (const JsonValue name : value.memberNames()) {
+        entries.insert_or_assign(name.text(), name.value());
+    }
     std::map<Weekday, AlarmTime> dayTimes;
-    for (const auto& [name, entry] : value.items()) {
+    for (const auto& [name, entry] : entries) {
         const auto weekday = decimalKey(name);
         const auto time = readAlarmTime(entry);
         // Two spellings of one weekday ("3" and "03") are ambiguous.
@@ -325,8 +541,8 @@ std::optional<std::map<Weekday, AlarmTime>> readDayTimes(const Json& value) {
 }
 
 // Any error in the difficulty is swallowed and leaves the default.
-ChallengeDifficulty readDifficulty(const Json* value) {
-    if (value != nullptr) {
+ChallengeDifficulty readDifficulty(std::optional<JsonValue> value) {
+    if (value) {
         if (const auto raw = readInteger(*value)) {
             if (const auto difficulty = challengeDifficultyFromRaw(*raw)) {
                 return *difficulty;
@@ -338,8 +554,8 @@ ChallengeDifficulty readDifficulty(const Json* value) {
 
 // Older documents stored the duration in minutes: 1 to 10 are minutes, anything else seconds.
 // Any error is swallowed and leaves the default.
-ChallengeDuration readChallengeDuration(const Json* value) {
-    if (value != nullptr) {
+ChallengeDuration readChallengeDuration(std::optional<JsonValue> value) {
+    if (value) {
         if (auto raw = readInteger(*value)) {
             if (*raw >= 1 && *raw <= 10) {
                 *raw *= 60;
@@ -352,9 +568,9 @@ ChallengeDuration readChallengeDuration(const Json* value) {
     return AlarmSettings{}.challengeDuration;
 }
 
-std::optional<AlarmSettings> readSettings(const Json& value) {
+std::optional<AlarmSettings> readSettings(JsonValue value) {
     AlarmSettings settings;
-    if (!value.is_object() || !readIfPresent(value, "isEnabled", readBool, settings.isEnabled) ||
+    if (!value.isObject() || !readIfPresent(value, "isEnabled", readBool, settings.isEnabled) ||
         !readIfPresent(value, "hour", readHour, settings.hour) ||
         !readIfPresent(value, "minute", readMinute, settings.minute) ||
         !readIfPresent(value, "weekdays", readWeekdays, settings.weekdays) ||
@@ -369,9 +585,9 @@ std::optional<AlarmSettings> readSettings(const Json& value) {
     return settings;
 }
 
-std::optional<MainAlarmRecord> readMain(const Json& value) {
+std::optional<MainAlarmRecord> readMain(JsonValue value) {
     MainAlarmRecord main;
-    if (!value.is_object() || !readRequired(value, "id", readUuid, main.id) ||
+    if (!value.isObject() || !readRequired(value, "id", readUuid, main.id) ||
         !readRequired(value, "weekday", readWeekday, main.weekday) ||
         !readRequired(value, "hour", readHour, main.hour) ||
         !readRequired(value, "minute", readMinute, main.minute) ||
@@ -383,18 +599,18 @@ std::optional<MainAlarmRecord> readMain(const Json& value) {
     return main;
 }
 
-std::optional<DayOverrideRecord> readDayOverrideAlarm(const Json& value) {
+std::optional<DayOverrideRecord> readDayOverrideAlarm(JsonValue value) {
     DayOverrideRecord alarm;
-    if (!value.is_object() || !readRequired(value, "id", readUuid, alarm.id) ||
+    if (!value.isObject() || !readRequired(value, "id", readUuid, alarm.id) ||
         !readRequired(value, "occurrence", readTimestamp, alarm.occurrence)) {
         return std::nullopt;
     }
     return alarm;
 }
 
-std::optional<RetryRecord> readRetry(const Json& value) {
+std::optional<RetryRecord> readRetry(JsonValue value) {
     RetryRecord retry;
-    if (!value.is_object() || !readRequired(value, "id", readUuid, retry.id) ||
+    if (!value.isObject() || !readRequired(value, "id", readUuid, retry.id) ||
         !readRequired(value, "occurrence", readTimestamp, retry.occurrence) ||
         !readRequired(value, "fireDate", readTimestamp, retry.fireDate)) {
         return std::nullopt;
@@ -402,9 +618,9 @@ std::optional<RetryRecord> readRetry(const Json& value) {
     return retry;
 }
 
-std::optional<TestRecord> readTest(const Json& value) {
+std::optional<TestRecord> readTest(JsonValue value) {
     TestRecord test;
-    if (!value.is_object() || !readRequired(value, "id", readUuid, test.id) ||
+    if (!value.isObject() || !readRequired(value, "id", readUuid, test.id) ||
         !readRequired(value, "occurrence", readTimestamp, test.occurrence) ||
         !readIfPresent(value, "sound", readString, test.sound)) {
         return std::nullopt;
@@ -412,18 +628,18 @@ std::optional<TestRecord> readTest(const Json& value) {
     return test;
 }
 
-std::optional<FirstRing> readFirstRing(const Json& value) {
+std::optional<FirstRing> readFirstRing(JsonValue value) {
     FirstRing ring;
-    if (!value.is_object() || !readRequired(value, "occurrence", readTimestamp, ring.occurrence) ||
+    if (!value.isObject() || !readRequired(value, "occurrence", readTimestamp, ring.occurrence) ||
         !readRequired(value, "ringAt", readTimestamp, ring.ringAt)) {
         return std::nullopt;
     }
     return ring;
 }
 
-std::optional<WakeRecord> readWake(const Json& value) {
+std::optional<WakeRecord> readWake(JsonValue value) {
     WakeRecord wake;
-    if (!value.is_object() || !readRequired(value, "occurrence", readTimestamp, wake.occurrence) ||
+    if (!value.isObject() || !readRequired(value, "occurrence", readTimestamp, wake.occurrence) ||
         !readRequired(value, "completedAt", readTimestamp, wake.completedAt) ||
         !readRequired(value, "solved", readInt, wake.solved) ||
         !readRequired(value, "mistakes", readInt, wake.mistakes) ||
@@ -435,9 +651,9 @@ std::optional<WakeRecord> readWake(const Json& value) {
     return wake;
 }
 
-std::optional<AlbrisaState> readState(const Json& document) {
+std::optional<AlbrisaState> readState(JsonValue document) {
     AlbrisaState state;
-    if (!document.is_object() ||
+    if (!document.isObject() ||
         !readIfPresent(document, "settings", readSettings, state.settings) ||
         !readIfPresent(document, "armedSince", readTimestamp, state.armedSince) ||
         !readIfPresent(document, "mains", listOf(readMain), state.mains) ||
@@ -490,12 +706,17 @@ std::string encodeStateDocument(const AlbrisaState& state) {
 }
 
 std::optional<AlbrisaState> decodeStateDocument(std::string_view bytes) {
+    // nlohmann::json takes a NUL byte for the end of the text, and no document holds one.
+    if (bytes.size() > maximumStateDocumentSize || bytes.find('\0') != std::string_view::npos) {
+        return std::nullopt;
+    }
     try {
-        const Json document = Json::parse(bytes, nullptr, /*allow_exceptions=*/false);
-        if (document.is_discarded()) {
+        DocumentTree tree;
+        DocumentTreeBuilder builder(tree);
+        if (!Json::sax_parse(bytes, &builder)) {
             return std::nullopt;
         }
-        return readState(document);
+        return readState(JsonValue(tree, 0));
     } catch (...) {
         // Out of memory is the only thing left that can throw; the document stays unread.
         return std::nullopt;

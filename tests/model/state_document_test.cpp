@@ -1,5 +1,7 @@
 #include "model/state_document.h"
 
+#include "fixture_path.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -7,16 +9,45 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
+#include <new>
 #include <random>
+
+namespace {
+
+// Below zero allocations never fail; otherwise the number that may still succeed before every
+// allocation throws std::bad_alloc.
+long allocationsBeforeFailure = -1;
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (allocationsBeforeFailure == 0) {
+        throw std::bad_alloc();
+    }
+    if (allocationsBeforeFailure > 0) {
+        --allocationsBeforeFailure;
+    }
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+
+// Kept out of line: inlined next to a new-expression, free() looks mismatched to the compiler.
+[[gnu::noinline]] void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
 
 namespace albrisa {
 namespace {
 
 using nlohmann::json;
+using namespace std::literals;
 
 Uuid uuid(std::string_view text) {
     const auto parsed = Uuid::parse(text);
@@ -25,13 +56,9 @@ Uuid uuid(std::string_view text) {
 }
 
 std::string fixture(const std::string& name) {
-    const char* sourceDir = std::getenv("ALBRISA_SOURCE_DIR");
-    const std::filesystem::path dir =
-        sourceDir != nullptr ? std::filesystem::path(sourceDir) / "tests/model/fixtures"
-                             : std::filesystem::path(__FILE__).parent_path() / "fixtures";
-    std::ifstream file(dir / name, std::ios::binary);
-    EXPECT_TRUE(file) << (dir / name);
-    return std::string(std::istreambuf_iterator<char>(file), {});
+    const std::string bytes = test::sourceFileBytes("tests/model/fixtures/" + name);
+    EXPECT_FALSE(bytes.empty()) << name;
+    return bytes;
 }
 
 // Every optional present, a lower-case identifier on input, odd characters in the texts.
@@ -421,10 +448,69 @@ TEST(StateDocument, RejectsTextThatIsNotOneJsonDocument) {
                               "\xc3\x28"
                               R"("}]})"),
              std::string_view("{\"a\":\"\0\"}", 9),
+             // The text goes on after a NUL byte.
+             "{}\0"sv,
+             "{\"settings\":{\"isEnabled\":true}}\0 x"sv,
          }) {
         SCOPED_TRACE(text);
         EXPECT_EQ(decodeStateDocument(text), std::nullopt);
     }
+}
+
+// As in any JSON object, the last of two members with one name counts.
+TEST(StateDocument, RepeatedMemberNamesKeepTheLastValue) {
+    struct Case {
+        const char* text;
+        std::optional<AlarmSettings> settings; // absent: unreadable
+    };
+    AlarmSettings six;
+    six.hour = 6;
+    AlarmSettings sevenOnMonday;
+    sevenOnMonday.dayTimes = {{1, {7, 0}}};
+    for (const Case& c : {
+             Case{R"({"settings":{"hour":30,"hour":6}})", six},
+             Case{R"({"settings":{"hour":6,"hour":30}})", std::nullopt},
+             Case{R"({"settings":{"hour":6},"settings":null})", AlarmSettings{}},
+             Case{R"({"settings":{"dayTimes":{"1":null,"1":{"hour":7,"minute":0}}}})",
+                  sevenOnMonday},
+             Case{R"({"settings":{"dayTimes":{"1":{"hour":6,"minute":0},"1":{"hour":7,)"
+                  R"("minute":0}}}})",
+                  sevenOnMonday},
+             Case{R"({"settings":{"dayTimes":{"1":{"hour":7,"minute":0},"1":[]}}})", std::nullopt},
+         }) {
+        SCOPED_TRACE(c.text);
+        const auto decoded = decodeStateDocument(c.text);
+        ASSERT_EQ(decoded.has_value(), c.settings.has_value());
+        if (decoded) {
+            EXPECT_EQ(decoded->settings, *c.settings);
+        }
+    }
+}
+
+TEST(StateDocument, DocumentsLargerThanTheLimitAreUnreadable) {
+    std::string text = "{}";
+    text.insert(0, maximumStateDocumentSize - text.size(), ' ');
+    EXPECT_EQ(decodeStateDocument(text), AlbrisaState{});
+    text.insert(0, " ");
+    EXPECT_EQ(decodeStateDocument(text), std::nullopt);
+}
+
+// Every allocation of the reader fails in turn; each failure must leave the document unread
+// rather than end the process.
+TEST(StateDocument, RunningOutOfMemoryLeavesTheDocumentUnread) {
+    const std::string text(fullText);
+    EXPECT_EXIT(
+        {
+            for (long allowed = 0;; ++allowed) {
+                allocationsBeforeFailure = allowed;
+                auto decoded = decodeStateDocument(text);
+                allocationsBeforeFailure = -1;
+                if (decoded) {
+                    std::exit(*decoded == fullState() ? 0 : 1);
+                }
+            }
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(StateDocument, DeepNestingNeitherOverflowsNorRejects) {
