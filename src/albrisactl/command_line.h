@@ -1,42 +1,42 @@
 #pragma once
 
-#include "commands.h"
 #include "model/albrisa_state.h"
 #include "model/calendar.h"
 #include "model/timestamp.h"
 
 #include <expected>
-#include <map>
 #include <optional>
 #include <string>
-#include <vector>
+
+namespace CLI {
+class App;
+}
 
 namespace albrisa::ctl {
 
-// Options ("--name value") and positional arguments of one subcommand.
-struct ParsedArguments {
-    std::map<std::string, std::string> options;
-    std::vector<std::string> positional;
-
-    std::optional<std::string> option(const std::string& name) const;
+// The arguments of every query over a stored document.
+struct QueryArguments {
+    std::optional<std::string> document; // FILE; absent or "-" for standard input
+    std::string now;
+    std::string zone;
 };
 
-// Fails on an option not in `known`, or an option without its value.
-std::expected<ParsedArguments, std::string>
-parseArguments(Arguments args, std::initializer_list<const char*> known);
+// Declares [FILE|-], --now T and --tz ZONE, read into `arguments`.
+void addQueryArguments(CLI::App& command, QueryArguments& arguments);
 
-// Seconds since 2001-01-01 UTC ("789284700", "-1.5"), or ISO 8601 with an offset
-// ("2026-01-05T06:45+01:00", "2026-01-05T05:45:00Z").
-std::expected<Timestamp, std::string> parseTime(const std::string& text);
+// Declares the optional [FILE|-] argument.
+void addDocumentArgument(CLI::App& command, std::optional<std::string>& document);
+
+// The --tz ZONE option.
+void addZoneOption(CLI::App& command, std::string& zone);
 
 // An IANA zone name, with the Spanish locale of the environment.
 std::expected<Calendar, std::string> calendarForZone(const std::string& zone);
 
-// The bytes of FILE, or standard input for "-" or no file.
-std::expected<std::string, std::string> readInput(const std::optional<std::string>& path);
-
-// The JSON number text of a timestamp: integral values without a fraction.
-std::string timestampText(Timestamp t);
+// The state read from [FILE|-]. On failure the message is printed and the exit status returned;
+// an unreadable document prints "unreadable".
+std::expected<AlbrisaState, int> readState(const std::string& command,
+                                           const std::optional<std::string>& document);
 
 // What every query over a stored document starts from.
 struct DocumentQuery {
@@ -45,10 +45,9 @@ struct DocumentQuery {
     Calendar calendar;
 };
 
-// The document ([FILE|-]), --now and --tz of a query. On failure the message is printed and the
-// exit status returned; an unreadable document prints "unreadable".
+// The document, time and zone of a query, with failures reported as readState() does.
 std::expected<DocumentQuery, int> documentQuery(const std::string& command,
-                                                const ParsedArguments& parsed);
+                                                const QueryArguments& arguments);
 
 // Prints "albrisactl: <message>" on standard error and returns 2.
 int fail(const std::string& message);

@@ -1,18 +1,22 @@
 #pragma once
 
-#include <span>
-#include <string>
+#include <functional>
+
+namespace CLI {
+class App;
+}
 
 namespace albrisa::ctl {
 
-// Each subcommand takes the arguments after its name and returns the exit status:
-// 0 on success, 2 for bad arguments or unreadable input (with a message on standard error).
-using Arguments = std::span<const std::string>;
+// The work of a subcommand once its command line is read. It returns the exit status: 0 on
+// success, 2 for bad arguments or unreadable input (with one line on standard error).
+using Command = std::function<int()>;
 
-int decodeCommand(Arguments args);
-int planCommand(Arguments args);
-int soundsCommand(Arguments args);
-int problemsCommand(Arguments args);
-int statsCommand(Arguments args);
+// Each subcommand declares its arguments and options on its CLI::App and gives its work.
+Command decodeCommand(CLI::App& command);
+Command planCommand(CLI::App& command);
+Command soundsCommand(CLI::App& command);
+Command problemsCommand(CLI::App& command);
+Command statsCommand(CLI::App& command);
 
 } // namespace albrisa::ctl

@@ -1,50 +1,122 @@
 // albrisactl: tells why an alarm will or will not ring, from a stored state document.
+#include "command_line.h"
 #include "commands.h"
+#include "time_text.h"
 
-#include <cstring>
+#include <CLI/CLI.hpp>
+
 #include <iostream>
+#include <new>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
 
+using namespace albrisa::ctl;
+
 struct Subcommand {
     const char* name;
-    int (*run)(albrisa::ctl::Arguments);
-    const char* usage;
+    const char* description;
+    Command (*declare)(CLI::App&);
 };
 
+// A new subcommand is one more line here and a file declaring its arguments and work.
 constexpr Subcommand subcommands[] = {
-    {"decode", albrisa::ctl::decodeCommand, "decode [FILE|-]"},
-    {"plan", albrisa::ctl::planCommand, "plan [FILE|-] --now T --tz ZONE"},
-    {"sounds", albrisa::ctl::soundsCommand,
-     "sounds --from YYYY-MM-DD --days N --tz ZONE [--resources DIR]"},
-    {"problems", albrisa::ctl::problemsCommand,
-     "problems --seed N --difficulty 1|2|3 --fractions F1,F2,..."},
-    {"stats", albrisa::ctl::statsCommand,
-     "stats [FILE|-] --period always|year|month|week --now T --tz ZONE"},
+    {"decode", "Print a state document in its canonical form", decodeCommand},
+    {"plan", "Explain, as JSON, which alarms must exist at a time and why", planCommand},
+    {"sounds", "Print the sound of each day", soundsCommand},
+    {"problems", "Print the problems of a challenge from its seed", problemsCommand},
+    {"stats", "Print the wake statistics of a state document as JSON", statsCommand},
 };
 
-int usage() {
-    std::cerr << "usage:\n";
-    for (const Subcommand& s : subcommands) {
-        std::cerr << "  albrisactl " << s.usage << '\n';
+std::string sentence(std::string text) {
+    if (!text.empty() && text.front() >= 'A' && text.front() <= 'Z') {
+        text.front() = static_cast<char>(text.front() - 'A' + 'a');
     }
-    return 2;
+    return text;
+}
+
+int run(int argc, char** argv) {
+    CLI::App app("Tells why an alarm will or will not ring, from a stored state document.",
+                 "albrisactl");
+    app.require_subcommand(1);
+    // As before CLI11, a repeated option keeps its last value.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+
+    std::vector<std::pair<CLI::App*, Command>> commands;
+    for (const Subcommand& subcommand : subcommands) {
+        CLI::App* command = app.add_subcommand(subcommand.name, subcommand.description);
+        commands.emplace_back(command, subcommand.declare(*command));
+    }
+    CLI::App* help = app.add_subcommand("help", "Print this help, or a command's options");
+    std::string topic;
+    help->add_option("COMMAND", topic, "Command to explain")->type_name("");
+    // Set last, so that the subcommands do not take it over.
+    app.footer("'albrisactl help COMMAND' or 'albrisactl COMMAND --help' lists a command's "
+               "options.");
+
+    const auto known = [&](std::string_view name) {
+        for (const CLI::App* command : app.get_subcommands({})) {
+            if (command->get_name() == name) {
+                return true;
+            }
+        }
+        return false;
+    };
+    // CLI11 would only say that a subcommand is required.
+    const std::string first = argc < 2 ? "" : argv[1];
+    if (first.empty()) {
+        return fail("a subcommand is required; albrisactl --help lists them");
+    }
+    if (first != "-h" && first != "--help" && !known(first)) {
+        return fail((first.starts_with('-') ? "unknown option " : "unknown subcommand ") +
+                    shortened(first) + "; albrisactl --help lists the subcommands");
+    }
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        // The help of the subcommand being read, or of albrisactl.
+        std::cout << app.help();
+        return 0;
+    } catch (const CLI::ParseError& error) {
+        const auto chosen = app.get_subcommands();
+        return fail((chosen.empty() ? "" : chosen.front()->get_name() + ": ") +
+                    sentence(error.what()));
+    }
+
+    if (*help) {
+        if (topic.empty()) {
+            // app.help() would give the help subcommand's own.
+            std::cout << app.get_formatter()->make_help(&app, app.get_name(),
+                                                        CLI::AppFormatMode::Normal);
+            return 0;
+        }
+        if (!known(topic)) {
+            return fail("help: unknown subcommand " + shortened(topic) +
+                        "; albrisactl --help lists them");
+        }
+        std::cout << app.get_subcommand(topic)->help(app.get_name());
+        return 0;
+    }
+    for (const auto& [command, work] : commands) {
+        if (*command) {
+            return work();
+        }
+    }
+    return fail("a subcommand is required; albrisactl --help lists them");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        return usage();
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return fail("out of memory");
+    } catch (const std::exception& error) {
+        return fail(error.what());
     }
-    const std::vector<std::string> args(argv + 2, argv + argc);
-    for (const Subcommand& s : subcommands) {
-        if (std::strcmp(argv[1], s.name) == 0) {
-            return s.run(args);
-        }
-    }
-    std::cerr << "albrisactl: unknown subcommand " << argv[1] << '\n';
-    return usage();
 }

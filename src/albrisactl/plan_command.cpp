@@ -1,11 +1,14 @@
 #include "command_line.h"
+#include "commands.h"
 
 #include "model/alarm_plan.h"
 
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <iostream>
+#include <memory>
 
 namespace albrisa::ctl {
 
@@ -23,14 +26,9 @@ json timestampJson(std::optional<Timestamp> t) {
     return t->seconds;
 }
 
-} // namespace
-
-int planCommand(Arguments args) {
-    const auto parsed = parseArguments(args, {"now", "tz"});
-    if (!parsed) {
-        return fail("plan: " + parsed.error());
-    }
-    auto query = documentQuery("plan", *parsed);
+// The weekly alarms, override, active session and dismissable occurrence at a time, as JSON.
+int plan(const QueryArguments& arguments) {
+    auto query = documentQuery("plan", arguments);
     if (!query) {
         return query.error();
     }
@@ -63,6 +61,14 @@ int planCommand(Arguments args) {
     };
     std::cout << result.dump() << '\n';
     return 0;
+}
+
+} // namespace
+
+Command planCommand(CLI::App& command) {
+    auto arguments = std::make_shared<QueryArguments>();
+    addQueryArguments(command, *arguments);
+    return [arguments] { return plan(*arguments); };
 }
 
 } // namespace albrisa::ctl

@@ -1,11 +1,15 @@
 #include "command_line.h"
+#include "commands.h"
 
 #include "challenge/problem_generator.h"
+
+#include <CLI/CLI.hpp>
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -57,33 +61,26 @@ void print(const MathProblem& problem) {
     std::cout << problem.prompt << '\t' << problem.answer << '\n';
 }
 
-} // namespace
+struct ProblemsArguments {
+    std::string seed;
+    std::string difficulty;
+    std::string fractions;
+};
 
-int problemsCommand(Arguments args) {
-    const auto parsed = parseArguments(args, {"seed", "difficulty", "fractions"});
-    if (!parsed) {
-        return fail("problems: " + parsed.error());
-    }
-    if (!parsed->positional.empty()) {
-        return fail("problems: unexpected argument " + parsed->positional.front());
-    }
-    const auto seedText = parsed->option("seed");
-    const auto difficultyText = parsed->option("difficulty");
-    if (!seedText || !difficultyText) {
-        return fail("problems: --seed N and --difficulty 1|2|3 are required");
-    }
-    const auto seed = parseSeed(*seedText);
+// The first problem of a challenge, then one more for each progress fraction: prompt and answer.
+int problems(const ProblemsArguments& arguments) {
+    const auto seed = parseSeed(arguments.seed);
     if (!seed) {
-        return fail("problems: not a 64-bit unsigned seed: " + *seedText);
+        return fail("problems: not a 64-bit unsigned seed: " + arguments.seed);
     }
     std::optional<ChallengeDifficulty> difficulty;
-    if (*difficultyText == "1" || *difficultyText == "2" || *difficultyText == "3") {
-        difficulty = challengeDifficultyFromRaw(std::stoll(*difficultyText));
+    if (arguments.difficulty == "1" || arguments.difficulty == "2" || arguments.difficulty == "3") {
+        difficulty = challengeDifficultyFromRaw(std::stoll(arguments.difficulty));
     }
     if (!difficulty) {
-        return fail("problems: --difficulty must be 1, 2 or 3, not " + *difficultyText);
+        return fail("problems: --difficulty must be 1, 2 or 3, not " + arguments.difficulty);
     }
-    const auto fractions = parseFractions(parsed->option("fractions").value_or(""));
+    const auto fractions = parseFractions(arguments.fractions);
     if (!fractions) {
         return fail("problems: " + fractions.error());
     }
@@ -96,6 +93,23 @@ int problemsCommand(Arguments args) {
         print(problem);
     }
     return 0;
+}
+
+} // namespace
+
+Command problemsCommand(CLI::App& command) {
+    auto arguments = std::make_shared<ProblemsArguments>();
+    command.add_option("--seed", arguments->seed, "Seed, decimal or hexadecimal after 0x")
+        ->type_name("N")
+        ->required();
+    command.add_option("--difficulty", arguments->difficulty, "Digits of the numbers: 1, 2 or 3")
+        ->type_name("D")
+        ->required();
+    command
+        .add_option("--fractions", arguments->fractions,
+                    "Progress (0 to 1) before each further problem, separated by commas")
+        ->type_name("F,...");
+    return [arguments] { return problems(*arguments); };
 }
 
 } // namespace albrisa::ctl

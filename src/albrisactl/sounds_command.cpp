@@ -1,35 +1,24 @@
 #include "command_line.h"
+#include "commands.h"
+#include "time_text.h"
 
 #include "platform/resource_directory.h"
 #include "sound/sound_library.h"
+
+#include <CLI/CLI.hpp>
 
 #include <array>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <regex>
+#include <memory>
 
 namespace albrisa::ctl {
 
 namespace {
 
 constexpr long maximumDays = 100000;
-
-struct Date {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-};
-
-std::optional<Date> parseDate(const std::string& text) {
-    static const std::regex pattern(R"((\d{4})-(\d{2})-(\d{2}))");
-    std::smatch m;
-    if (!std::regex_match(text, m, pattern)) {
-        return std::nullopt;
-    }
-    return Date{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3])};
-}
 
 std::optional<long> parseDays(const std::string& text) {
     long days = 0;
@@ -56,44 +45,37 @@ std::optional<std::filesystem::path> resourcesFor(const std::optional<std::strin
     return findResourceDirectory(fallbacks);
 }
 
-} // namespace
+struct SoundsArguments {
+    std::string from;
+    std::string days;
+    std::string zone;
+    std::optional<std::string> resources;
+};
 
-int soundsCommand(Arguments args) {
-    const auto parsed = parseArguments(args, {"from", "days", "tz", "resources"});
-    if (!parsed) {
-        return fail("sounds: " + parsed.error());
-    }
-    if (!parsed->positional.empty()) {
-        return fail("sounds: unexpected argument " + parsed->positional.front());
-    }
-    const auto fromText = parsed->option("from");
-    const auto daysText = parsed->option("days");
-    const auto zone = parsed->option("tz");
-    if (!fromText || !daysText || !zone) {
-        return fail("sounds: --from YYYY-MM-DD, --days N and --tz ZONE are required");
-    }
-    const auto from = parseDate(*fromText);
+// The sound of each day from a date: date, index in the catalogue, file and title.
+int sounds(const SoundsArguments& arguments) {
+    const auto from = parseDate(arguments.from);
     if (!from) {
-        return fail("sounds: not a date: " + *fromText + " (YYYY-MM-DD)");
+        return fail("sounds: not a date: " + shortened(arguments.from) + " (YYYY-MM-DD)");
     }
-    const auto days = parseDays(*daysText);
+    const auto days = parseDays(arguments.days);
     if (!days) {
-        return fail("sounds: not a number of days: " + *daysText + " (1 to " +
+        return fail("sounds: not a number of days: " + shortened(arguments.days) + " (1 to " +
                     std::to_string(maximumDays) + ")");
     }
-    const auto calendar = calendarForZone(*zone);
+    const auto calendar = calendarForZone(arguments.zone);
     if (!calendar) {
         return fail("sounds: " + calendar.error());
     }
     // Noon is on the intended day in every zone, whatever its daylight-saving changes.
     const auto first = calendar->makeInstant(from->year, from->month, from->day, 12, 0);
     if (!first) {
-        return fail("sounds: not a valid date: " + *fromText);
+        return fail("sounds: not a valid date: " + arguments.from);
     }
-    const auto resources = resourcesFor(parsed->option("resources"));
+    const auto resources = resourcesFor(arguments.resources);
     if (!resources) {
-        return fail(parsed->option("resources")
-                        ? "sounds: no such directory: " + *parsed->option("resources")
+        return fail(arguments.resources
+                        ? "sounds: no such directory: " + *arguments.resources
                         : "sounds: no resource directory found (set ALBRISA_RESOURCES or use "
                           "--resources DIR)");
     }
@@ -111,6 +93,24 @@ int soundsCommand(Arguments args) {
                   << '\t' << sound.title << '\n';
     }
     return 0;
+}
+
+} // namespace
+
+Command soundsCommand(CLI::App& command) {
+    auto arguments = std::make_shared<SoundsArguments>();
+    command.add_option("--from", arguments->from, "First day")->type_name("YYYY-MM-DD")->required();
+    command
+        .add_option("--days", arguments->days,
+                    "Number of days, 1 to " + std::to_string(maximumDays))
+        ->type_name("N")
+        ->required();
+    addZoneOption(command, arguments->zone);
+    command
+        .add_option("--resources", arguments->resources,
+                    "Resources (default: $ALBRISA_RESOURCES, the build's, the installed)")
+        ->type_name("DIR");
+    return [arguments] { return sounds(*arguments); };
 }
 
 } // namespace albrisa::ctl

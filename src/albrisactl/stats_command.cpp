@@ -1,12 +1,15 @@
 #include "command_line.h"
+#include "commands.h"
 
 #include "stats/wake_statistics.h"
 #include "stats/wake_trend.h"
 
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <iostream>
+#include <memory>
 
 namespace albrisa::ctl {
 
@@ -47,22 +50,18 @@ json trendJson(const WakeTrend& trend) {
             {"points", std::move(points)}};
 }
 
-} // namespace
+struct StatsArguments {
+    QueryArguments query;
+    std::string period;
+};
 
-int statsCommand(Arguments args) {
-    const auto parsed = parseArguments(args, {"period", "now", "tz"});
-    if (!parsed) {
-        return fail("stats: " + parsed.error());
-    }
-    const auto periodText = parsed->option("period");
-    if (!periodText) {
-        return fail("stats: --period always|year|month|week is required");
-    }
-    const auto period = statsPeriodFromRaw(*periodText);
+// Samples, summaries and trends of the history over a period, as JSON.
+int stats(const StatsArguments& arguments) {
+    const auto period = statsPeriodFromRaw(arguments.period);
     if (!period) {
-        return fail("stats: unknown period " + *periodText + " (always, year, month or week)");
+        return fail("stats: unknown period " + arguments.period + " (always, year, month or week)");
     }
-    auto query = documentQuery("stats", *parsed);
+    auto query = documentQuery("stats", arguments.query);
     if (!query) {
         return query.error();
     }
@@ -93,6 +92,19 @@ int statsCommand(Arguments args) {
     };
     std::cout << result.dump() << '\n';
     return 0;
+}
+
+} // namespace
+
+Command statsCommand(CLI::App& command) {
+    auto arguments = std::make_shared<StatsArguments>();
+    addQueryArguments(command, arguments->query);
+    command
+        .add_option("--period", arguments->period,
+                    "Period of the history: always, year, month or week")
+        ->type_name("P")
+        ->required();
+    return [arguments] { return stats(*arguments); };
 }
 
 } // namespace albrisa::ctl

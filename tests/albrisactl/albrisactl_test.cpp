@@ -1,70 +1,109 @@
 // Runs the albrisactl binary as a user would and checks what it prints and how it exits.
+#include "fixture_path.h"
 #include "model/state_document.h"
+#include "temporary_directory.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
+using albrisa::test::fileBytes;
+using albrisa::test::TemporaryDirectory;
 using nlohmann::json;
-namespace fs = std::filesystem;
+using namespace std::literals;
 
 struct Result {
-    int status = -1;
+    int status = -1; // the exit status; -1 when a signal ended the run
+    int signal = 0;
     std::string out;
     std::string err;
 };
 
-std::string quoted(const std::string& text) {
-    std::string result = "'";
-    for (char c : text) {
-        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+const std::string workedExample =
+    albrisa::test::sourcePath("tests/model/fixtures/worked_example.json").string();
+
+// This process's environment without the zone and locale, which are pinned instead.
+std::vector<std::string> pinnedEnvironment() {
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view variable(*entry);
+        if (!variable.starts_with("LC_") && !variable.starts_with("LANG") &&
+            !variable.starts_with("TZ=")) {
+            variables.emplace_back(variable);
+        }
     }
-    return result + "'";
+    variables.emplace_back("LC_ALL=es_ES.UTF-8");
+    variables.emplace_back("TZ=UTC");
+    return variables;
 }
 
-std::string slurp(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+    std::vector<char*> result;
+    for (std::string& text : texts) {
+        result.push_back(text.data());
+    }
+    result.push_back(nullptr);
+    return result;
 }
 
-const fs::path sourceDir = ALBRISA_TEST_SOURCE_DIR;
-const std::string workedExample = (sourceDir / "tests/model/fixtures/worked_example.json").string();
+// Runs albrisactl with the arguments and standard input, within an address-space limit in bytes
+// when one is given. A run that hangs is ended by SIGALRM after 30 seconds.
+Result albrisactl(const std::vector<std::string>& args, std::string_view input = "",
+                  rlim_t addressSpace = RLIM_INFINITY) {
+    const TemporaryDirectory dir;
+    dir.write("in", input);
+    const std::string in = (dir.path() / "in").string();
+    const std::string out = (dir.path() / "out").string();
+    const std::string err = (dir.path() / "err").string();
+    std::vector<std::string> argTexts{ALBRISACTL_PATH};
+    argTexts.insert(argTexts.end(), args.begin(), args.end());
+    std::vector<std::string> environment = pinnedEnvironment();
+    const std::vector<char*> argv = pointers(argTexts);
+    const std::vector<char*> envp = pointers(environment);
 
-// Runs albrisactl with the arguments and standard input; the zone and locale of the machine do
-// not leak in.
-Result albrisactl(const std::vector<std::string>& args, const std::string& input = "") {
-    const fs::path dir =
-        fs::temp_directory_path() /
-        ("albrisactl-test-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
-    fs::create_directories(dir);
-    std::ofstream(dir / "in", std::ios::binary) << input;
-    std::string command = "LC_ALL=es_ES.UTF-8 TZ=UTC " + quoted(ALBRISACTL_PATH);
-    for (const std::string& arg : args) {
-        command += " " + quoted(arg);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(::open(in.c_str(), O_RDONLY), STDIN_FILENO);
+        ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
+        ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
+        if (addressSpace != RLIM_INFINITY) {
+            const rlimit limit{addressSpace, addressSpace};
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
+        ::alarm(30);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
     }
-    command += " <" + quoted((dir / "in").string()) + " >" + quoted((dir / "out").string()) +
-               " 2>" + quoted((dir / "err").string());
-    const int raw = std::system(command.c_str());
-    Result result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "out"), slurp(dir / "err")};
-    fs::remove_all(dir);
+    int raw = 0;
+    ::waitpid(child, &raw, 0);
+    Result result;
+    if (WIFEXITED(raw)) {
+        result.status = WEXITSTATUS(raw);
+    } else if (WIFSIGNALED(raw)) {
+        result.signal = WTERMSIG(raw);
+    }
+    result.out = fileBytes(out);
+    result.err = fileBytes(err);
     return result;
 }
 
 TEST(Albrisactl, DecodePrintsTheCanonicalDocumentFromAFileOrStandardInput) {
-    const auto expected = albrisa::decodeStateDocument(slurp(workedExample));
+    const auto expected = albrisa::decodeStateDocument(fileBytes(workedExample));
     ASSERT_TRUE(expected);
     const std::string canonical = albrisa::encodeStateDocument(*expected) + "\n";
 
@@ -72,36 +111,152 @@ TEST(Albrisactl, DecodePrintsTheCanonicalDocumentFromAFileOrStandardInput) {
     EXPECT_EQ(fromFile.status, 0) << fromFile.err;
     EXPECT_EQ(fromFile.out, canonical);
 
-    const Result fromInput = albrisactl({"decode", "-"}, slurp(workedExample));
+    const Result fromInput = albrisactl({"decode", "-"}, fileBytes(workedExample));
     EXPECT_EQ(fromInput.status, 0);
     EXPECT_EQ(fromInput.out, canonical);
 }
 
+TEST(Albrisactl, HelpListsEveryCommandAndItsOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> mentions;
+    };
+    const std::vector<std::string> everyCommand{"decode",   "plan",  "sounds",
+                                                "problems", "stats", "help"};
+    const std::vector<std::string> query{"FILE", "--now", "--tz"};
+    const std::vector<Case> cases{
+        {{"--help"}, everyCommand},
+        {{"-h"}, everyCommand},
+        {{"help"}, everyCommand},
+        {{"decode", "--help"}, {"FILE"}},
+        {{"plan", "--help"}, query},
+        {{"help", "plan"}, query},
+        {{"plan", "-", "--now", "ayer", "--help"}, query},
+        {{"stats", "--help"}, {"FILE", "--now", "--tz", "--period"}},
+        {{"sounds", "--help"}, {"--from", "--days", "--tz", "--resources"}},
+        {{"problems", "--help"}, {"--seed", "--difficulty", "--fractions"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args.back());
+        const Result result = albrisactl(c.args);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "");
+        EXPECT_NE(result.out.find("Usage:"), std::string::npos) << result.out;
+        for (const std::string& mention : c.mentions) {
+            EXPECT_NE(result.out.find(mention), std::string::npos) << mention;
+        }
+    }
+}
+
 TEST(Albrisactl, BadInputExitsTwoWithAMessage) {
+    const TemporaryDirectory dir;
+    const std::string directory = dir.path().string();
+    const std::string fifo = (dir.path() / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string tooLarge = (dir.path() / "large.json").string();
+    const std::string largeDocument =
+        std::string(albrisa::maximumStateDocumentSize - 1, ' ') + "{}";
+    albrisa::test::writeFileBytes(tooLarge, largeDocument);
+    const std::string afterNul = (dir.path() / "nul.json").string();
+    albrisa::test::writeFileBytes(afterNul, "{\"settings\":{\"isEnabled\":true}}\0 x"sv);
+    const std::string longFraction = "2026-01-05T06:45:00." + std::string(50'000, '1') + "Z";
+
     struct Case {
         std::vector<std::string> args;
         std::string input;
         std::string message;
     };
-    const std::vector<Case> cases{
+    std::vector<Case> cases{
         {{"decode"}, "{\"history\": [{}]}", "unreadable"},
         {{"plan", "-", "--now", "0", "--tz", "Europe/Madrid"}, "[]", "unreadable"},
         {{"plan", workedExample, "--now", "0", "--tz", "Mars/Olympus"}, "", "Mars/Olympus"},
         {{"plan", workedExample, "--tz", "Europe/Madrid"}, "", "--now"},
         {{"plan", workedExample, "--now", "ayer", "--tz", "UTC"}, "", "ayer"},
-        {{"decode", "/nonexistent/state.json"}, "", "/nonexistent/state.json"},
+        {{"plan", workedExample, "--now", longFraction, "--tz", "UTC"}, "", "not a time"},
+        {{"plan", workedExample, "--now", "2026-01-05T06:45+99:99", "--tz", "UTC"},
+         "",
+         "not a valid offset"},
+        {{"plan", workedExample, workedExample, "--now", "0", "--tz", "UTC"}, "", "not expected"},
+        {{"decode", "/nonexistent/state.json"},
+         "",
+         "cannot open /nonexistent/state.json: no such file"},
+        {{"decode", directory}, "", "cannot open " + directory + ": is a directory"},
+        {{"decode", "/dev/zero"}, "", "cannot open /dev/zero: not a regular file"},
+        {{"decode", fifo}, "", "cannot open " + fifo + ": not a regular file"},
+        {{"decode", tooLarge}, "", "more than 16777216 bytes"},
+        {{"decode", "-"}, largeDocument, "standard input has more than 16777216 bytes"},
+        {{"decode", afterNul}, "", "unreadable"},
         {{"stats", workedExample, "--period", "decade", "--now", "0", "--tz", "UTC"}, "", "decade"},
         {{"sounds", "--from", "2026-02-30", "--days", "3", "--tz", "UTC"}, "", "2026-02-30"},
         {{"problems", "--seed", "7", "--difficulty", "4"}, "", "difficulty"},
-        {{"snooze"}, "", "snooze"},
+        {{"problems", "--seed"}, "", "--seed"},
+        {{"snooze"}, "", "unknown subcommand snooze"},
+        {{"help", "snooze"}, "", "snooze"},
+        {{}, "", "subcommand"},
     };
+    // Root reads any file whatever its permissions.
+    if (::geteuid() != 0) {
+        const std::string locked = (dir.path() / "locked.json").string();
+        albrisa::test::writeFileBytes(locked, "{}");
+        ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+        cases.push_back({{"decode", locked}, "", "cannot open " + locked + ": permission denied"});
+    }
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args.front() + " " + c.message);
+        SCOPED_TRACE((c.args.empty() ? "" : c.args.front()) + " " + c.message);
         const Result result = albrisactl(c.args, c.input);
         EXPECT_EQ(result.status, 2);
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         EXPECT_TRUE(result.out.empty()) << result.out;
     }
+}
+
+// Running out of memory while reading a document ends as "unreadable", never in an abort. The
+// address-space limit grows a MiB at a time from where a tiny document just decodes, so some
+// runs run out in the middle of reading the large one.
+TEST(Albrisactl, RunningOutOfMemoryWhileReadingIsUnreadable) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
+#endif
+    const TemporaryDirectory dir;
+    const std::string wake = R"({"occurrence":789284700,"completedAt":789284820,"solved":14,)"
+                             R"("mistakes":2,"isTest":false,"sound":"Amanecer"})";
+    std::string document = R"({"history":[)" + wake;
+    while (document.size() < 4'000'000) {
+        document += "," + wake;
+    }
+    document += "]}";
+    const std::string large = (dir.path() / "large.json").string();
+    const std::string small = (dir.path() / "small.json").string();
+    albrisa::test::writeFileBytes(large, document);
+    albrisa::test::writeFileBytes(small, "{}");
+    const auto decode = [](const std::string& file, rlim_t mebibytes) {
+        return albrisactl({"decode", file}, "", mebibytes << 20);
+    };
+
+    rlim_t tooLittle = 1;
+    rlim_t enough = 4096;
+    ASSERT_EQ(decode(small, enough).status, 0);
+    while (enough - tooLittle > 1) {
+        const rlim_t middle = (tooLittle + enough) / 2;
+        (decode(small, middle).status == 0 ? enough : tooLittle) = middle;
+    }
+
+    int unreadable = 0;
+    for (rlim_t limit = enough; limit < enough + 1024; ++limit) {
+        SCOPED_TRACE(std::to_string(limit) + " MiB");
+        const Result result = decode(large, limit);
+        ASSERT_EQ(result.signal, 0) << result.err;
+        if (result.status == 0) {
+            break;
+        }
+        ASSERT_EQ(result.status, 2) << result.err;
+        // Memory may also run out around the reading, with a message of its own.
+        ASSERT_TRUE(result.err == "unreadable\n" || result.err == "albrisactl: out of memory\n")
+            << result.err;
+        unreadable += result.err == "unreadable\n" ? 1 : 0;
+    }
+    EXPECT_GT(unreadable, 0);
 }
 
 TEST(Albrisactl, PlanExplainsTheWorkedExampleWeek) {
@@ -151,7 +306,7 @@ TEST(Albrisactl, StatsSummariseTheHistory) {
 TEST(Albrisactl, SoundsGiveEachDayOneSoundOfTheCatalogue) {
     const Result result =
         albrisactl({"sounds", "--from", "2026-12-16", "--days", "14", "--tz", "Europe/Madrid",
-                    "--resources", (sourceDir / "resources").string()});
+                    "--resources", albrisa::test::sourcePath("resources").string()});
     ASSERT_EQ(result.status, 0) << result.err;
     std::istringstream lines(result.out);
     std::string line;
