@@ -48,17 +48,24 @@ private slots:
     }
 
     void anUndecodableDocumentIsKeptAsideBeforeItIsReplaced() {
-        ControllerHarness h;
-        const std::string future = R"({"settings": {"hour": "siete"}})";
-        (void)h.store.write(stateDocumentKey, future);
-        AlarmController& c = h.create();
-        QVERIFY(c.isStateLoaded());
-        QVERIFY(c.state() == AlbrisaState{});
+        // A document of a later version, and one too large to be read (a valid start padded
+        // with spaces past the reader's limit).
+        std::string oversized = R"({"settings": {"isEnabled": true})";
+        oversized.resize(maximumStateDocumentSize + 1, ' ');
+        oversized.back() = '}';
+        for (const std::string& unreadable :
+             {std::string(R"({"settings": {"hour": "siete"}})"), oversized}) {
+            ControllerHarness h;
+            (void)h.store.write(stateDocumentKey, unreadable);
+            AlarmController& c = h.create();
+            QVERIFY(c.isStateLoaded());
+            QVERIFY(c.state() == AlbrisaState{});
 
-        c.save();
+            c.save();
 
-        QCOMPARE(h.store.entries().at(std::string(rejectedStateDocumentKey)), future);
-        QVERIFY(decodeStateDocument(h.store.entries().at(std::string(stateDocumentKey))));
+            QVERIFY(h.store.entries().at(std::string(rejectedStateDocumentKey)) == unreadable);
+            QVERIFY(decodeStateDocument(h.store.entries().at(std::string(stateDocumentKey))));
+        }
     }
 
     // A write that fails (a full disk) is owed: the next tick writes the state, and so does a
