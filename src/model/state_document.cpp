@@ -1,10 +1,8 @@
 #include "state_document.h"
 
+#include "json_tree.h"
 #include "state_document_writer.h"
 
-#include <nlohmann/json.hpp>
-
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -15,8 +13,6 @@
 namespace albrisa {
 
 namespace {
-
-using Json = nlohmann::json;
 
 // ---- Writing ----
 
@@ -133,214 +129,6 @@ void writeList(StateDocumentWriter& w, std::string_view name, const std::vector<
     w.endArray();
 }
 
-// ---- Parsing ----
-//
-// The document is parsed into a flat tree: its values in document order, each array or object
-// followed by everything inside it, and all texts in one buffer. Building it needs no recursion
-// however deep the nesting, and destroying it frees two buffers without allocating, so running
-// out of memory while reading ends as "unreadable" (nlohmann::json allocates while destroying a
-// tree, which ends the process when that happens during unwinding).
-
-enum class Kind : std::uint8_t {
-    null,
-    boolean,
-    signedInteger,
-    unsignedInteger,
-    floating,
-    string, // also an object member's name
-    array,
-    object,
-};
-
-struct Node {
-    Kind kind = Kind::null;
-    // Strings: bytes; arrays and objects: the nodes inside, at any depth.
-    std::uint32_t size = 0;
-    // Booleans and numbers: their bits; strings: where the text starts in `texts`; arrays:
-    // elements; objects: members.
-    std::uint64_t payload = 0;
-};
-
-struct DocumentTree {
-    std::vector<Node> nodes;
-    std::string texts;
-};
-
-// Receives nlohmann::json's parsing events; a document is at most maximumStateDocumentSize bytes,
-// so every count fits 32 bits.
-class DocumentTreeBuilder {
-public:
-    explicit DocumentTreeBuilder(DocumentTree& tree) : tree_(tree) {}
-
-    bool null() { return add(Kind::null, 0); }
-    bool boolean(bool value) { return add(Kind::boolean, value ? 1 : 0); }
-    bool number_integer(std::int64_t value) {
-        return add(Kind::signedInteger, std::bit_cast<std::uint64_t>(value));
-    }
-    bool number_unsigned(std::uint64_t value) { return add(Kind::unsignedInteger, value); }
-    bool number_float(double value, const std::string&) {
-        return add(Kind::floating, std::bit_cast<std::uint64_t>(value));
-    }
-    bool string(std::string& value) {
-        count();
-        return addText(value);
-    }
-    bool key(std::string& name) { return addText(name); }
-    bool binary(Json::binary_t&) { return false; }
-    bool start_object(std::size_t) { return open(Kind::object); }
-    bool end_object() { return close(); }
-    bool start_array(std::size_t) { return open(Kind::array); }
-    bool end_array() { return close(); }
-    bool parse_error(std::size_t, const std::string&, const Json::exception&) { return false; }
-
-private:
-    struct Open {
-        std::uint32_t index;
-        std::uint32_t count; // elements or members so far
-    };
-
-    // A value counts as one element or member of the innermost open container.
-    void count() {
-        if (!open_.empty()) {
-            ++open_.back().count;
-        }
-    }
-
-    bool add(Kind kind, std::uint64_t payload) {
-        count();
-        tree_.nodes.push_back({kind, 0, payload});
-        return true;
-    }
-
-    bool addText(const std::string& text) {
-        tree_.nodes.push_back({Kind::string, static_cast<std::uint32_t>(text.size()),
-                               static_cast<std::uint64_t>(tree_.texts.size())});
-        tree_.texts += text;
-        return true;
-    }
-
-    bool open(Kind kind) {
-        count();
-        open_.push_back({static_cast<std::uint32_t>(tree_.nodes.size()), 0});
-        tree_.nodes.push_back({kind, 0, 0});
-        return true;
-    }
-
-    bool close() {
-        const Open container = open_.back();
-        open_.pop_back();
-        Node& node = tree_.nodes[container.index];
-        node.size = static_cast<std::uint32_t>(tree_.nodes.size() - container.index - 1);
-        node.payload = container.count;
-        return true;
-    }
-
-    DocumentTree& tree_;
-    std::vector<Open> open_;
-};
-
-// One value of a parsed document.
-class JsonValue {
-public:
-    JsonValue(const DocumentTree& tree, std::uint32_t index) : tree_(&tree), index_(index) {}
-
-    bool isNull() const { return kind() == Kind::null; }
-    bool isBoolean() const { return kind() == Kind::boolean; }
-    bool isNumber() const {
-        return kind() == Kind::signedInteger || kind() == Kind::unsignedInteger ||
-               kind() == Kind::floating;
-    }
-    bool isString() const { return kind() == Kind::string; }
-    bool isArray() const { return kind() == Kind::array; }
-    bool isObject() const { return kind() == Kind::object; }
-    Kind kind() const { return node().kind; }
-
-    bool boolean() const { return node().payload != 0; }
-    std::int64_t signedInteger() const { return std::bit_cast<std::int64_t>(node().payload); }
-    std::uint64_t unsignedInteger() const { return node().payload; }
-    double floating() const { return std::bit_cast<double>(node().payload); }
-    // Any number as a double.
-    double number() const {
-        switch (kind()) {
-        case Kind::signedInteger:
-            return static_cast<double>(signedInteger());
-        case Kind::unsignedInteger:
-            return static_cast<double>(unsignedInteger());
-        default:
-            return floating();
-        }
-    }
-    std::string_view text() const {
-        return std::string_view(tree_->texts).substr(node().payload, node().size);
-    }
-    // Elements of an array, members of an object.
-    std::size_t size() const { return node().payload; }
-
-    // Steps over arrays' elements, or objects' members as their name's node.
-    class Iterator {
-    public:
-        Iterator(const DocumentTree& tree, std::uint32_t index, std::uint32_t step)
-            : tree_(&tree), index_(index), step_(step) {}
-        JsonValue operator*() const { return JsonValue(*tree_, index_); }
-        Iterator& operator++() {
-            for (std::uint32_t i = 0; i < step_; ++i) {
-                index_ = JsonValue(*tree_, index_).next();
-            }
-            return *this;
-        }
-        bool operator==(const Iterator& other) const { return index_ == other.index_; }
-
-    private:
-        const DocumentTree* tree_;
-        std::uint32_t index_;
-        std::uint32_t step_; // nodes per element: 1 in arrays, 2 (name and value) in objects
-    };
-
-    struct Range {
-        Iterator first;
-        Iterator last;
-        Iterator begin() const { return first; }
-        Iterator end() const { return last; }
-    };
-
-    // An array's elements; nothing for other values.
-    Range elements() const { return range(1); }
-
-    // An object's member names, in document order; each one's value() follows it.
-    Range memberNames() const { return range(2); }
-    JsonValue value() const { return JsonValue(*tree_, index_ + 1); }
-
-    // The last member with the name (as JSON readers do with repeated names), or absent.
-    std::optional<JsonValue> find(std::string_view name) const {
-        std::optional<JsonValue> found;
-        for (const JsonValue memberName : memberNames()) {
-            if (memberName.text() == name) {
-                found = memberName.value();
-            }
-        }
-        return found;
-    }
-
-private:
-    const Node& node() const { return tree_->nodes[index_]; }
-
-    // The node after this value and everything inside it.
-    std::uint32_t next() const {
-        const bool isContainer = isArray() || isObject();
-        return index_ + 1 + (isContainer ? node().size : 0);
-    }
-
-    Range range(std::uint32_t step) const {
-        if ((step == 1 && !isArray()) || (step == 2 && !isObject())) {
-            return {Iterator(*tree_, index_, step), Iterator(*tree_, index_, step)};
-        }
-        return {Iterator(*tree_, index_ + 1, step), Iterator(*tree_, next(), step)};
-    }
-
-    const DocumentTree* tree_;
-    std::uint32_t index_;
-};
-
 // ---- Reading ----
 //
 // Every reader gives the value, or absent when the JSON value has the wrong type or value;
@@ -357,17 +145,17 @@ std::optional<JsonValue> member(JsonValue object, std::string_view name) {
 
 // A JSON number with an integral value that fits `long long`; 7.0 counts, 7.5 does not.
 std::optional<long long> readInteger(JsonValue value) {
-    if (value.kind() == Kind::signedInteger) {
+    if (value.kind() == JsonKind::signedInteger) {
         return value.signedInteger();
     }
-    if (value.kind() == Kind::unsignedInteger) {
+    if (value.kind() == JsonKind::unsignedInteger) {
         const std::uint64_t number = value.unsignedInteger();
         if (number > static_cast<std::uint64_t>(std::numeric_limits<long long>::max())) {
             return std::nullopt;
         }
         return static_cast<long long>(number);
     }
-    if (value.kind() == Kind::floating) {
+    if (value.kind() == JsonKind::floating) {
         const double number = value.floating();
         // Every integral double in [-2^63, 2^63) converts to long long exactly.
         if (std::isfinite(number) && std::trunc(number) == number && number >= -0x1p63 &&
@@ -711,12 +499,11 @@ std::optional<AlbrisaState> decodeStateDocument(std::string_view bytes) {
         return std::nullopt;
     }
     try {
-        DocumentTree tree;
-        DocumentTreeBuilder builder(tree);
-        if (!Json::sax_parse(bytes, &builder)) {
+        const std::optional<DocumentTree> tree = parseDocumentTree(bytes);
+        if (!tree) {
             return std::nullopt;
         }
-        return readState(JsonValue(tree, 0));
+        return readState(JsonValue(*tree, 0));
     } catch (...) {
         // Out of memory is the only thing left that can throw; the document stays unread.
         return std::nullopt;
