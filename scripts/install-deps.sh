@@ -7,6 +7,7 @@ packages=(
     libicu-dev nlohmann-json3-dev libsqlite3-dev libcli11-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qcoro-qt6-dev
+    libpulse-dev libsndfile1-dev pulseaudio pulseaudio-utils dbus-daemon dbus-bin
 )
 
 missing=()
