@@ -1,0 +1,232 @@
+#include "audio/sound_output.h"
+#include "fixture_path.h"
+#include "pulse_server.h"
+#include "scoped_environment.h"
+#include "sound/sound_library.h"
+#include "temporary_directory.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace albrisa {
+namespace {
+
+using test::eventually;
+using test::seenStreams;
+
+// Writes a steady tone of `frames` frames in a format libsndfile writes.
+void writeTone(const std::filesystem::path& path, int format, int rate, int channels, int frames) {
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    std::vector<float> samples;
+    for (int frame = 0; frame < frames; ++frame) {
+        const float value =
+            0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 440.0 * frame / rate));
+        samples.insert(samples.end(), static_cast<std::size_t>(channels), value);
+    }
+    EXPECT_EQ(sf_writef_float(file, samples.data(), frames), frames);
+    sf_close(file);
+}
+
+// The ends an output reported, kept for the test thread.
+class Ends {
+public:
+    SoundOutput::EndCallback callback() {
+        return [this](PlaybackEnd how) {
+            std::scoped_lock lock(mutex_);
+            ends_.push_back(how);
+        };
+    }
+    std::vector<PlaybackEnd> seen() const {
+        std::scoped_lock lock(mutex_);
+        return ends_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<PlaybackEnd> ends_;
+};
+
+class SoundOutputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server_.emplace(directory_.path() / "pulse");
+        if (!server_->start()) {
+            GTEST_SKIP() << "no private PulseAudio server here: " << server_->failure();
+        }
+        pointAt(server_->address());
+    }
+
+    void TearDown() override {
+        output_.reset();
+        environment_.reset();
+        server_.reset();
+    }
+
+    // The client side reads these when it connects: only ever the private server, never the
+    // machine's configuration.
+    void pointAt(const std::string& address) {
+        directory_.write("client.conf");
+        const std::filesystem::path home = directory_.path() / "client-home";
+        std::filesystem::create_directories(home);
+        environment_.emplace(std::initializer_list<std::pair<const char*, const char*>>{});
+        for (const auto& [name, value] :
+             {std::pair<std::string, std::string>{"PULSE_SERVER", address},
+              {"PULSE_CLIENTCONFIG", (directory_.path() / "client.conf").string()},
+              {"HOME", home.string()},
+              {"XDG_CONFIG_HOME", home.string()},
+              {"XDG_RUNTIME_DIR", home.string()},
+              {"PULSE_RUNTIME_PATH", home.string()}}) {
+            environment_->set(name.c_str(), value.c_str());
+        }
+        output_ = std::make_unique<SoundOutput>(std::chrono::seconds(10));
+        output_->setEndCallback(ends_.callback());
+    }
+
+    std::vector<test::SeenStream> streams() const { return seenStreams(server_->address()); }
+
+    test::TemporaryDirectory directory_;
+    std::optional<test::PulseServer> server_;
+    std::optional<test::ScopedEnvironment> environment_;
+    std::unique_ptr<SoundOutput> output_;
+    Ends ends_;
+    const SoundLibrary shipped_ = SoundLibrary::load(test::sourcePath("resources/sounds"));
+};
+
+TEST_F(SoundOutputTest, LoopsAShippedSoundAsAnAlarmStreamUntilStopped) {
+    ASSERT_TRUE(output_->play(shipped_, "sonar.caf", 0));
+    EXPECT_TRUE(output_->isPlaying());
+
+    std::vector<test::SeenStream> seen;
+    ASSERT_TRUE(eventually([&] { return !(seen = streams()).empty(); }));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].properties["media.role"], "alarm");
+    EXPECT_EQ(seen[0].properties["application.name"], "Albrisa");
+    EXPECT_EQ(seen[0].properties["media.name"], "sonar.caf");
+    EXPECT_EQ(seen[0].rate, 22050u);
+    EXPECT_EQ(seen[0].channels, 1u);
+    EXPECT_EQ(seen[0].sink, "speaker");
+
+    output_->stop();
+    EXPECT_FALSE(output_->isPlaying());
+    EXPECT_TRUE(eventually([&] { return streams().empty(); }));
+    EXPECT_TRUE(ends_.seen().empty()) << "a stop is not an end";
+}
+
+TEST_F(SoundOutputTest, AFinitePlayEndsByItselfInEveryReadableFormat) {
+    struct Case {
+        const char* file;
+        int format;
+        int rate;
+        int channels;
+        unsigned loops;
+    };
+    for (const Case& c : {
+             Case{"short.caf", SF_FORMAT_CAF | SF_FORMAT_PCM_16, 22050, 1, 1},
+             Case{"stereo.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 2},
+             Case{"deep.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 44100, 1, 3},
+             Case{"float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 8000, 6, 1},
+         }) {
+        SCOPED_TRACE(c.file);
+        const std::filesystem::path sounds = directory_.path() / "sounds";
+        std::filesystem::create_directories(sounds);
+        writeTone(sounds / c.file, c.format, c.rate, c.channels, c.rate / 5);
+        const SoundLibrary library = SoundLibrary::load(sounds);
+        const std::size_t endsBefore = ends_.seen().size();
+
+        ASSERT_TRUE(output_->play(library, c.file, c.loops));
+        ASSERT_TRUE(eventually([&] { return ends_.seen().size() > endsBefore; }));
+        EXPECT_EQ(ends_.seen().back(), PlaybackEnd::finished);
+        EXPECT_EQ(ends_.seen().size(), endsBefore + 1);
+        EXPECT_FALSE(output_->isPlaying());
+        EXPECT_TRUE(eventually([&] { return streams().empty(); }));
+    }
+}
+
+TEST_F(SoundOutputTest, ANewSoundReplacesThePlayingOne) {
+    ASSERT_TRUE(output_->play(shipped_, "sonar.caf", 0));
+    ASSERT_TRUE(output_->play(shipped_, "kalimba.caf", 0));
+    EXPECT_TRUE(output_->isPlaying());
+
+    std::vector<test::SeenStream> seen;
+    EXPECT_TRUE(eventually([&] {
+        seen = streams();
+        return seen.size() == 1 && seen[0].properties["media.name"] == "kalimba.caf";
+    })) << seen.size()
+        << " streams";
+    EXPECT_TRUE(ends_.seen().empty()) << "a replaced sound does not end";
+}
+
+TEST_F(SoundOutputTest, AFileThatDoesNotPlayLeavesItSilent) {
+    const std::filesystem::path sounds = directory_.path() / "sounds";
+    std::filesystem::create_directories(sounds);
+    test::writeFileBytes(sounds / "notes.caf", "not a sound at all\n");
+    test::writeFileBytes(sounds / "empty.caf", "");
+    writeTone(sounds / "silent.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 1, 0);
+    const SoundLibrary library = SoundLibrary::load(sounds);
+
+    struct Case {
+        const char* file;
+        SoundOutputError error;
+    };
+    for (const Case& c : {
+             Case{"missing.caf", SoundOutputError::notFound},
+             Case{"../pulse/server.log", SoundOutputError::notFound},
+             Case{"notes.caf", SoundOutputError::undecodable},
+             Case{"empty.caf", SoundOutputError::undecodable},
+             Case{"silent.wav", SoundOutputError::undecodable},
+         }) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(output_->play(shipped_, "sonar.caf", 0));
+        const auto played = output_->play(library, c.file, 1);
+        ASSERT_FALSE(played);
+        EXPECT_EQ(played.error(), c.error);
+        EXPECT_FALSE(output_->isPlaying());
+        EXPECT_TRUE(eventually([&] { return streams().empty(); }));
+    }
+    EXPECT_TRUE(ends_.seen().empty());
+}
+
+TEST_F(SoundOutputTest, WithoutAServerItStaysSilent) {
+    output_.reset();
+    pointAt("unix:" + (directory_.path() / "nobody-listens").string());
+
+    const auto played = output_->play(shipped_, "sonar.caf", 0);
+    ASSERT_FALSE(played);
+    EXPECT_EQ(played.error(), SoundOutputError::noServer);
+    EXPECT_FALSE(output_->isPlaying());
+    output_->stop();
+    EXPECT_TRUE(ends_.seen().empty());
+}
+
+TEST_F(SoundOutputTest, AServerThatComesBackIsReachedAtTheNextPlay) {
+    ASSERT_TRUE(output_->play(shipped_, "sonar.caf", 0));
+    server_->kill();
+    ASSERT_TRUE(eventually([&] { return !ends_.seen().empty(); }));
+    EXPECT_EQ(ends_.seen(), std::vector{PlaybackEnd::interrupted});
+    EXPECT_FALSE(output_->isPlaying());
+
+    const auto whileDown = output_->play(shipped_, "sonar.caf", 0);
+    ASSERT_FALSE(whileDown);
+    EXPECT_EQ(whileDown.error(), SoundOutputError::noServer);
+
+    ASSERT_TRUE(server_->start()) << server_->failure();
+    ASSERT_TRUE(output_->play(shipped_, "kalimba.caf", 0));
+    EXPECT_TRUE(output_->isPlaying());
+    EXPECT_TRUE(eventually([&] { return streams().size() == 1; }));
+}
+
+} // namespace
+} // namespace albrisa
