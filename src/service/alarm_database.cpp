@@ -1,0 +1,228 @@
+#include "alarm_database.h"
+
+#include "model/uuid.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <system_error>
+
+namespace albrisa {
+
+namespace {
+
+// How long a statement waits for a lock held by another connection.
+constexpr int busyTimeout = 3000; // milliseconds
+
+struct StatementFinalize {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalize>;
+
+std::unexpected<std::string> failure(sqlite3* db) {
+    return std::unexpected(std::string(sqlite3_errmsg(db)));
+}
+
+std::expected<Statement, std::string> prepare(sqlite3* db, const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return failure(db);
+    }
+    return Statement(statement);
+}
+
+bool bindText(sqlite3_stmt* statement, int index, std::string_view text) {
+    const char* data = text.empty() ? "" : text.data();
+    return sqlite3_bind_text64(statement, index, data, text.size(), SQLITE_TRANSIENT,
+                               SQLITE_UTF8) == SQLITE_OK;
+}
+
+std::string columnText(sqlite3_stmt* statement, int column) {
+    const auto* text = sqlite3_column_text(statement, column);
+    return text == nullptr
+               ? std::string()
+               : std::string(reinterpret_cast<const char*>(text),
+                             static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+}
+
+std::optional<Timestamp> columnInstant(sqlite3_stmt* statement, int column) {
+    if (sqlite3_column_type(statement, column) == SQLITE_NULL) {
+        return std::nullopt;
+    }
+    const double value = sqlite3_column_double(statement, column);
+    return std::isfinite(value) ? std::optional(Timestamp{value}) : std::nullopt;
+}
+
+// The alarm a row describes; absent for a row that does not describe a valid one.
+std::optional<ServiceAlarm> alarmFromRow(sqlite3_stmt* row) {
+    const auto id = Uuid::parse(columnText(row, 0));
+    const auto kind = kindFromTag(columnText(row, 1));
+    if (!id || !kind) {
+        return std::nullopt;
+    }
+    ServiceAlarm alarm;
+    alarm.id = id->toString();
+    alarm.kind = *kind;
+    alarm.sound = columnText(row, 7);
+    alarm.alertingSince = columnInstant(row, 8);
+    if (sqlite3_column_int(row, 2) != 0) {
+        const int weekday = sqlite3_column_int(row, 4);
+        const int hour = sqlite3_column_int(row, 5);
+        const int minute = sqlite3_column_int(row, 6);
+        if (!isValidWeekday(weekday) || hour < 0 || hour > 23 || minute < 0 || minute > 59) {
+            return std::nullopt;
+        }
+        alarm.schedule = WeeklySchedule{weekday, hour, minute};
+    } else {
+        const auto at = columnInstant(row, 3);
+        if (!at) {
+            return std::nullopt;
+        }
+        alarm.schedule = FixedSchedule{*at};
+    }
+    return alarm;
+}
+
+} // namespace
+
+AlarmDatabase::AlarmDatabase(sqlite3* db) : db_(db) {}
+
+AlarmDatabase::~AlarmDatabase() {
+    sqlite3_close_v2(db_);
+}
+
+std::expected<std::unique_ptr<AlarmDatabase>, std::string>
+AlarmDatabase::open(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    if (error) {
+        return std::unexpected(error.message());
+    }
+    sqlite3* raw = nullptr;
+    const int opened =
+        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::unique_ptr<AlarmDatabase> database(new AlarmDatabase(raw));
+    if (opened != SQLITE_OK) {
+        return failure(raw);
+    }
+    const char* setup = "PRAGMA journal_mode = WAL;"
+                        "PRAGMA synchronous = FULL;"
+                        "CREATE TABLE IF NOT EXISTS alarms ("
+                        " id TEXT PRIMARY KEY NOT NULL,"
+                        " kind TEXT NOT NULL,"
+                        " weekly INTEGER NOT NULL,"
+                        " at REAL,"
+                        " weekday INTEGER,"
+                        " hour INTEGER,"
+                        " minute INTEGER,"
+                        " sound TEXT NOT NULL,"
+                        " alerting_since REAL);"
+                        "CREATE TABLE IF NOT EXISTS settings ("
+                        " key TEXT PRIMARY KEY NOT NULL,"
+                        " value TEXT NOT NULL);";
+    if (sqlite3_busy_timeout(raw, busyTimeout) != SQLITE_OK ||
+        sqlite3_exec(raw, setup, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return failure(raw);
+    }
+    return database;
+}
+
+std::expected<std::vector<ServiceAlarm>, std::string> AlarmDatabase::alarms() const {
+    auto statement = prepare(db_, "SELECT id, kind, weekly, at, weekday, hour, minute, sound, "
+                                  "alerting_since FROM alarms ORDER BY id");
+    if (!statement) {
+        return std::unexpected(statement.error());
+    }
+    std::vector<ServiceAlarm> found;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(statement->get())) == SQLITE_ROW) {
+        if (auto alarm = alarmFromRow(statement->get())) {
+            found.push_back(std::move(*alarm));
+        }
+    }
+    if (step != SQLITE_DONE) {
+        return failure(db_);
+    }
+    return found;
+}
+
+std::expected<void, std::string> AlarmDatabase::save(const ServiceAlarm& alarm) {
+    auto statement = prepare(db_, "INSERT OR REPLACE INTO alarms (id, kind, weekly, at, weekday, "
+                                  "hour, minute, sound, alerting_since) "
+                                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    if (!statement) {
+        return std::unexpected(statement.error());
+    }
+    sqlite3_stmt* s = statement->get();
+    bool bound = bindText(s, 1, alarm.id) && bindText(s, 2, kindTag(alarm.kind)) &&
+                 bindText(s, 8, alarm.sound);
+    if (const auto* weekly = std::get_if<WeeklySchedule>(&alarm.schedule)) {
+        bound = bound && sqlite3_bind_int(s, 3, 1) == SQLITE_OK &&
+                sqlite3_bind_int(s, 5, weekly->weekday) == SQLITE_OK &&
+                sqlite3_bind_int(s, 6, weekly->hour) == SQLITE_OK &&
+                sqlite3_bind_int(s, 7, weekly->minute) == SQLITE_OK;
+    } else {
+        bound = bound && sqlite3_bind_int(s, 3, 0) == SQLITE_OK &&
+                sqlite3_bind_double(s, 4, std::get<FixedSchedule>(alarm.schedule).at.seconds) ==
+                    SQLITE_OK;
+    }
+    if (alarm.alertingSince) {
+        bound = bound && sqlite3_bind_double(s, 9, alarm.alertingSince->seconds) == SQLITE_OK;
+    }
+    if (!bound || sqlite3_step(s) != SQLITE_DONE) {
+        return failure(db_);
+    }
+    return {};
+}
+
+std::expected<void, std::string>
+AlarmDatabase::run(const char* sql, const std::vector<std::string_view>& texts) const {
+    auto statement = prepare(db_, sql);
+    if (!statement) {
+        return std::unexpected(statement.error());
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (!bindText(statement->get(), static_cast<int>(i + 1), texts[i])) {
+            return failure(db_);
+        }
+    }
+    if (sqlite3_step(statement->get()) != SQLITE_DONE) {
+        return failure(db_);
+    }
+    return {};
+}
+
+std::expected<void, std::string> AlarmDatabase::remove(std::string_view id) {
+    return run("DELETE FROM alarms WHERE id = ?1", {id});
+}
+
+std::expected<void, std::string> AlarmDatabase::removeAll() {
+    return run("DELETE FROM alarms", {});
+}
+
+std::expected<std::optional<std::string>, std::string>
+AlarmDatabase::setting(std::string_view key) const {
+    auto statement = prepare(db_, "SELECT value FROM settings WHERE key = ?1");
+    if (!statement) {
+        return std::unexpected(statement.error());
+    }
+    if (!bindText(statement->get(), 1, key)) {
+        return failure(db_);
+    }
+    const int step = sqlite3_step(statement->get());
+    if (step == SQLITE_ROW) {
+        return columnText(statement->get(), 0);
+    }
+    if (step != SQLITE_DONE) {
+        return failure(db_);
+    }
+    return std::nullopt;
+}
+
+std::expected<void, std::string> AlarmDatabase::setSetting(std::string_view key,
+                                                           std::string_view value) {
+    return run("INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)", {key, value});
+}
+
+} // namespace albrisa

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+
+namespace albrisa {
+
+// Where the ringing alarm's sound goes: play() loops one file until stop() or the next play().
+class AlarmSoundPlayer {
+public:
+    virtual ~AlarmSoundPlayer() = default;
+    virtual void play(const std::filesystem::path& file) = 0;
+    virtual void stop() = 0;
+};
+
+// A player that plays nothing (tests, and until the audio output is plugged in).
+class SilentSoundPlayer final : public AlarmSoundPlayer {
+public:
+    void play(const std::filesystem::path&) override {}
+    void stop() override {}
+};
+
+} // namespace albrisa

@@ -1,0 +1,17 @@
+#include "app_actions.h"
+
+#include <QDBusMessage>
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace albrisa {
+
+void AppActions::activate(const QString& action, const QString& id) const {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("app.albrisa.Albrisa"), QStringLiteral("/app/albrisa/Albrisa"),
+        QStringLiteral("org.freedesktop.Application"), QStringLiteral("ActivateAction"));
+    call << action << QVariantList{QVariant(id)} << QVariantMap{};
+    bus_.send(call);
+}
+
+} // namespace albrisa

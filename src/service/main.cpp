@@ -1,0 +1,125 @@
+// albrisa-alarmd: builds the alarm service's parts and puts them on the session bus.
+#include "alarm_database.h"
+#include "alarm_manager.h"
+#include "alarm_manager_adaptor.h"
+#include "alarm_scheduler.h"
+#include "alarm_service_types.h"
+#include "alarm_sound_player.h"
+#include "alert_presenter.h"
+#include "app_actions.h"
+#include "authorization_state.h"
+#include "notification_client.h"
+#include "permission_prompt.h"
+#include "platform/resource_directory.h"
+#include "platform/system_calendar.h"
+#include "service_options.h"
+#include "sound/sound_library.h"
+#include "system_settings.h"
+#include "system_settings_adaptor.h"
+#include "wall_clock_timer.h"
+#include "zone_watcher.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+
+using namespace albrisa;
+
+namespace {
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "albrisa-alarmd: %s\n", message.c_str());
+    return 1;
+}
+
+std::filesystem::path defaultSoundDirectory() {
+    const std::array<std::filesystem::path, 2> fallbacks{ALBRISA_SOURCE_RESOURCES,
+                                                         ALBRISA_INSTALLED_RESOURCES};
+    const auto resources = findResourceDirectory(fallbacks);
+    return resources ? soundDirectory(*resources) : std::filesystem::path();
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("albrisa-alarmd"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ALBRISA_VERSION));
+    const auto options = parseServiceOptions(QCoreApplication::arguments());
+    if (!options) {
+        std::fprintf(stderr, "albrisa-alarmd: %s\n", options.error().c_str());
+        return 2;
+    }
+    registerAlarmServiceTypes();
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return fail("cannot reach the session bus: " + bus.lastError().message().toStdString());
+    }
+    const std::string taken = "another alarm service already runs on this session bus (" +
+                              alarm_service::busName.toStdString() + " is taken)";
+    if (bus.interface()->isServiceRegistered(alarm_service::busName)) {
+        return fail(taken);
+    }
+
+    const auto databasePath = options->dataDirectory / "alarms.sqlite";
+    auto database = AlarmDatabase::open(databasePath);
+    if (!database) {
+        return fail("cannot open " + databasePath.string() + ": " + database.error());
+    }
+    const SoundLibrary sounds =
+        SoundLibrary::load(options->soundDirectory.value_or(defaultSoundDirectory()));
+    // The audio output plugs in here; until then every ring is silent.
+    SilentSoundPlayer player;
+
+    WallClockTimer timer;
+    AlarmScheduler scheduler(**database, timer, [] { return currentCalendar(); });
+    ZoneWatcher zones;
+    QObject::connect(&zones, &ZoneWatcher::zoneChanged, &scheduler, &AlarmScheduler::recompute);
+    AuthorizationState authorization(**database);
+
+    NotificationClient notifications(bus);
+    AlertPresenter presenter(notifications, player, sounds);
+    PermissionPrompt prompt(notifications);
+    const AppActions actions(bus);
+
+    QObject::connect(&scheduler, &AlarmScheduler::ringStarted, &presenter,
+                     &AlertPresenter::present);
+    QObject::connect(&scheduler, &AlarmScheduler::ringEnded, &presenter, &AlertPresenter::withdraw);
+    QObject::connect(&presenter, &AlertPresenter::stopPressed, &scheduler, [&](const QString& id) {
+        scheduler.stop(id.toStdString());
+        actions.stopAlarm(id);
+    });
+    QObject::connect(&presenter, &AlertPresenter::challengePressed, &scheduler,
+                     [&](const QString& id) { actions.openChallenge(id); });
+    QObject::connect(&presenter, &AlertPresenter::dismissed, &scheduler,
+                     [&](const QString& id) { scheduler.stop(id.toStdString()); });
+    // Without the permission nothing may ring.
+    QObject::connect(&authorization, &AuthorizationState::changed, &scheduler, [&] {
+        if (!authorization.isAuthorized()) {
+            scheduler.cancelAll();
+        }
+    });
+
+    AlarmManager manager(scheduler, authorization, prompt, sounds,
+                         AlarmManager::Limits{.platformVersion = options->platformVersion,
+                                              .maximumAlarms = options->maximumAlarms});
+    new AlarmManagerAdaptor(&manager);
+    SystemSettings settings(authorization);
+    new SystemSettingsAdaptor(&settings);
+    if (!bus.registerObject(alarm_service::objectPath, &manager) ||
+        !bus.registerObject(alarm_service::settingsPath, &settings)) {
+        return fail("cannot register the service's objects");
+    }
+    if (!bus.registerService(alarm_service::busName)) {
+        return fail(taken);
+    }
+    if (auto started = scheduler.start(); !started) {
+        return fail("cannot read the alarms: " + started.error());
+    }
+    return QCoreApplication::exec();
+}

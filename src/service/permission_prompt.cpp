@@ -1,0 +1,83 @@
+#include "permission_prompt.h"
+
+#include "notification_client.h"
+#include "service_texts.h"
+
+#include <QPointer>
+
+namespace albrisa {
+
+namespace {
+
+const QString allowKey = QStringLiteral("allow");
+const QString denyKey = QStringLiteral("deny");
+
+QString text(std::string_view value) {
+    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+}
+
+} // namespace
+
+PermissionPrompt::PermissionPrompt(NotificationClient& notifications, QObject* parent)
+    : QObject(parent), notifications_(notifications) {
+    connect(&notifications_, &NotificationClient::actionInvoked, this,
+            [this](uint id, const QString& key) {
+                if (notification_ != id) {
+                    return;
+                }
+                if (key == allowKey) {
+                    answer(QStringLiteral("authorized"));
+                } else if (key == denyKey) {
+                    answer(QStringLiteral("denied"));
+                }
+            });
+    connect(&notifications_, &NotificationClient::closed, this, [this](uint id, uint) {
+        if (notification_ == id) {
+            answer(std::nullopt);
+        }
+    });
+}
+
+void PermissionPrompt::ask(std::function<void(std::optional<QString>)> answered) {
+    waiting_.push_back(std::move(answered));
+    if (asking_) {
+        return;
+    }
+    asking_ = true;
+    const Notification question{
+        .summary = text(service_texts::permissionQuestion),
+        .body = text(service_texts::permissionBody),
+        .actions = {allowKey, text(service_texts::allowButton), denyKey,
+                    text(service_texts::denyButton)},
+        .hints = {{QStringLiteral("urgency"), QVariant::fromValue(uchar(1))},
+                  {QStringLiteral("resident"), true},
+                  {QStringLiteral("desktop-entry"), QStringLiteral("app.albrisa.Albrisa")}},
+    };
+    QPointer<PermissionPrompt> self(this);
+    notifications_.notify(question, [self](std::optional<uint> id) {
+        if (!self) {
+            return;
+        }
+        if (!id) {
+            self->answer(std::nullopt);
+            return;
+        }
+        self->notification_ = id;
+    });
+}
+
+void PermissionPrompt::answer(std::optional<QString> value) {
+    const std::optional<uint> shown = notification_;
+    notification_ = std::nullopt;
+    asking_ = false;
+    if (shown && value) {
+        notifications_.close(*shown);
+    }
+    auto waiting = std::move(waiting_);
+    waiting_.clear();
+    for (auto& answered : waiting) {
+        answered(value);
+    }
+}
+
+} // namespace albrisa

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QStringList>
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace albrisa {
+
+// What the command line of albrisa-alarmd chooses.
+struct ServiceOptions {
+    std::filesystem::path dataDirectory;
+    unsigned platformVersion = 26;
+    int maximumAlarms = 64;
+    std::optional<std::filesystem::path> soundDirectory; // absent: the installed or build tree's
+    bool sound = true;
+};
+
+// Reads the arguments; --help and --version print and exit. A bad value is an error text.
+std::expected<ServiceOptions, std::string> parseServiceOptions(const QStringList& arguments);
+
+} // namespace albrisa

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "service_alarm.h"
+
+#include <string_view>
+
+// Every text of the alarm service that a user may read.
+namespace albrisa::service_texts {
+
+inline constexpr std::string_view alertTitleMain = "¡Despierta! Haz el reto";
+inline constexpr std::string_view alertTitleRetry = "Sigue sonando: haz el reto";
+inline constexpr std::string_view alertTitleTest = "Prueba de Albrisa";
+inline constexpr std::string_view stopButton = "Detener";
+inline constexpr std::string_view challengeButton = "Resolver reto";
+
+inline constexpr std::string_view permissionQuestion = "¿Permitir que Albrisa programe alarmas?";
+inline constexpr std::string_view permissionBody =
+    "Albrisa necesita permiso para que sus alarmas suenen aunque la app esté cerrada.";
+inline constexpr std::string_view allowButton = "Permitir";
+inline constexpr std::string_view denyButton = "No permitir";
+
+inline constexpr std::string_view invalidId = "El identificador de la alarma no es válido.";
+inline constexpr std::string_view invalidKind = "El tipo de alarma no es válido.";
+inline constexpr std::string_view invalidWeekday = "El día de la semana no es válido.";
+inline constexpr std::string_view invalidTime = "La hora de la alarma no es válida.";
+inline constexpr std::string_view invalidInstant = "El momento de la alarma no es válido.";
+inline constexpr std::string_view instantPassed = "La hora de la alarma ya pasó.";
+inline constexpr std::string_view invalidSound = "El nombre del sonido no es válido.";
+inline constexpr std::string_view unknownSound = "Ese sonido no está disponible.";
+inline constexpr std::string_view invalidAuthorization = "El estado del permiso no es válido.";
+inline constexpr std::string_view limitReached =
+    "Albrisa ya tiene todas las alarmas que el sistema permite.";
+inline constexpr std::string_view notAuthorized =
+    "Albrisa no tiene permiso para programar alarmas.";
+inline constexpr std::string_view otherUser = "Solo el propio usuario puede usar sus alarmas.";
+inline constexpr std::string_view storeFailed = "No se pudo guardar la alarma.";
+
+inline std::string_view alertTitle(AlarmKind kind) {
+    switch (kind) {
+    case AlarmKind::retry:
+        return alertTitleRetry;
+    case AlarmKind::test:
+        return alertTitleTest;
+    case AlarmKind::main:
+        break;
+    }
+    return alertTitleMain;
+}
+
+} // namespace albrisa::service_texts
