@@ -1,5 +1,6 @@
 #include "audio/sound_output.h"
 #include "fixture_path.h"
+#include "monitor_recorder.h"
 #include "pulse_server.h"
 #include "scoped_environment.h"
 #include "sound/sound_library.h"
@@ -9,6 +10,7 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <numbers>
@@ -38,6 +40,34 @@ void writeTone(const std::filesystem::path& path, int format, int rate, int chan
     }
     EXPECT_EQ(sf_writef_float(file, samples.data(), frames), frames);
     sf_close(file);
+}
+
+// Noise from a fixed seed, so that any frame out of place shows.
+std::vector<float> noise(std::size_t frames) {
+    std::vector<float> samples;
+    std::uint32_t state = 12345;
+    for (std::size_t i = 0; i < frames; ++i) {
+        state = state * 1664525u + 1013904223u;
+        samples.push_back(static_cast<float>(state >> 8) / static_cast<float>(1u << 24) * 1.6f -
+                          0.8f);
+    }
+    return samples;
+}
+
+// Where `sound` starts in `recorded`.
+std::optional<std::size_t> onset(const std::vector<float>& recorded,
+                                 const std::vector<float>& sound) {
+    constexpr std::size_t probe = 64;
+    for (std::size_t at = 0; at + probe <= recorded.size(); ++at) {
+        std::size_t i = 0;
+        while (i < probe && std::abs(recorded[at + i] - sound[i]) < 2e-3f) {
+            ++i;
+        }
+        if (i == probe) {
+            return at;
+        }
+    }
+    return std::nullopt;
 }
 
 // The ends an output reported, kept for the test thread.
@@ -152,6 +182,64 @@ TEST_F(SoundOutputTest, AFinitePlayEndsByItselfInEveryReadableFormat) {
         EXPECT_EQ(ends_.seen().size(), endsBefore + 1);
         EXPECT_FALSE(output_->isPlaying());
         EXPECT_TRUE(eventually([&] { return streams().empty(); }));
+    }
+}
+
+TEST_F(SoundOutputTest, LoopsFollowEachOtherFrameForFrameWithNothingAfterTheLast) {
+    // At the sink's own rate, in mono, the sound reaches the monitor unchanged.
+    const std::size_t frames = test::MonitorRecorder::rate / 10;
+    const std::vector<float> sound = noise(frames);
+    const std::filesystem::path sounds = directory_.path() / "sounds";
+    std::filesystem::create_directories(sounds);
+    {
+        SF_INFO info{};
+        info.samplerate = static_cast<int>(test::MonitorRecorder::rate);
+        info.channels = 1;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+        SNDFILE* file = sf_open((sounds / "noise.wav").c_str(), SFM_WRITE, &info);
+        ASSERT_NE(file, nullptr);
+        sf_writef_float(file, sound.data(), static_cast<sf_count_t>(frames));
+        sf_close(file);
+    }
+    const SoundLibrary library = SoundLibrary::load(sounds);
+
+    struct Case {
+        unsigned loops;
+        std::size_t heard; // repetitions compared
+    };
+    for (const Case& c : {Case{1, 1}, Case{3, 3}, Case{0, 5}}) {
+        SCOPED_TRACE(c.loops);
+        test::MonitorRecorder recorder;
+        ASSERT_TRUE(recorder.start(server_->address(), "speaker"));
+        ASSERT_TRUE(output_->play(library, "noise.wav", c.loops));
+
+        // The loops, then a tenth of a second that must be silent after a finite play.
+        const std::size_t length = c.heard * frames + test::MonitorRecorder::rate / 10;
+        std::vector<float> recorded;
+        std::optional<std::size_t> start;
+        ASSERT_TRUE(eventually([&] {
+            recorded = recorder.samples();
+            start = onset(recorded, sound);
+            return start && recorded.size() >= *start + length;
+        })) << "recorded "
+            << recorded.size() << " frames";
+        output_->stop();
+
+        std::optional<std::size_t> firstWrong;
+        for (std::size_t k = 0; k < c.heard * frames && !firstWrong; ++k) {
+            if (std::abs(recorded[*start + k] - sound[k % frames]) >= 2e-3f) {
+                firstWrong = k;
+            }
+        }
+        EXPECT_EQ(firstWrong, std::nullopt)
+            << "frame " << *firstWrong % frames << " of loop " << *firstWrong / frames;
+        if (c.loops != 0) {
+            float loudest = 0;
+            for (std::size_t k = c.heard * frames; k < length; ++k) {
+                loudest = std::max(loudest, std::abs(recorded[*start + k]));
+            }
+            EXPECT_LT(loudest, 1e-3f) << "sound after the last loop";
+        }
     }
 }
 
