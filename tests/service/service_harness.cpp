@@ -1,0 +1,183 @@
+#include "service_harness.h"
+
+#include "alarm_service_types.h"
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusPendingReply>
+#include <QDeadlineTimer>
+#include <QTest>
+#include <QUuid>
+
+#include <chrono>
+#include <functional>
+
+namespace albrisa::test {
+
+namespace {
+
+// How long a process may take to come up or go (generous: sanitizer builds are slow).
+constexpr int startTimeout = 20000; // milliseconds
+
+const QString serviceName = QStringLiteral("app.albrisa.AlarmService");
+
+bool waitFor(const std::function<bool()>& condition, int timeout = startTimeout) {
+    QDeadlineTimer deadline(timeout);
+    while (!condition()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+} // namespace
+
+PrivateBus::PrivateBus() {
+    registerAlarmServiceTypes();
+    daemon_.setProgram(QStringLiteral("dbus-daemon"));
+    daemon_.setArguments({QStringLiteral("--session"), QStringLiteral("--print-address"),
+                          QStringLiteral("--nofork"), QStringLiteral("--nopidfile")});
+    daemon_.setProcessChannelMode(QProcess::SeparateChannels);
+    daemon_.start();
+    if (!daemon_.waitForStarted(startTimeout)) {
+        qFatal("cannot start dbus-daemon");
+    }
+    while (!daemon_.canReadLine() && daemon_.waitForReadyRead(startTimeout)) {
+    }
+    address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+    if (address_.isEmpty()) {
+        qFatal("dbus-daemon gave no address");
+    }
+    static int count = 0;
+    connectionName_ = QStringLiteral("albrisa-test-bus-%1").arg(++count);
+    if (!QDBusConnection::connectToBus(address_, connectionName_).isConnected()) {
+        qFatal("cannot connect to the private bus");
+    }
+}
+
+PrivateBus::~PrivateBus() {
+    QDBusConnection::disconnectFromBus(connectionName_);
+    daemon_.kill();
+    daemon_.waitForFinished(startTimeout);
+}
+
+QDBusConnection PrivateBus::connection() const {
+    return QDBusConnection(connectionName_);
+}
+
+ServiceProcess::ServiceProcess(const PrivateBus& bus, std::filesystem::path dataDirectory,
+                               QStringList extraArguments)
+    : bus_(bus), dataDirectory_(std::move(dataDirectory)),
+      extraArguments_(std::move(extraArguments)) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_.address());
+    environment.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Madrid"));
+    process_.setProcessEnvironment(environment);
+    process_.setProgram(QStringLiteral(ALBRISA_ALARMD));
+    process_.setProcessChannelMode(QProcess::SeparateChannels);
+}
+
+ServiceProcess::~ServiceProcess() {
+    if (isRunning()) {
+        kill();
+    }
+}
+
+QStringList ServiceProcess::arguments() const {
+    return QStringList{QStringLiteral("--data-dir"), QString::fromStdString(dataDirectory_),
+                       QStringLiteral("--sounds"), QStringLiteral(ALBRISA_TEST_SOUNDS),
+                       QStringLiteral("--no-sound")} +
+           extraArguments_;
+}
+
+bool ServiceProcess::start() {
+    process_.setArguments(arguments());
+    process_.start();
+    if (!process_.waitForStarted(startTimeout)) {
+        return false;
+    }
+    QDBusConnectionInterface* bus = bus_.connection().interface();
+    return waitFor([&] { return bus->isServiceRegistered(serviceName).value() || !isRunning(); }) &&
+           isRunning();
+}
+
+void ServiceProcess::kill() {
+    process_.kill();
+    process_.waitForFinished(startTimeout);
+    errors_ += QString::fromUtf8(process_.readAllStandardError());
+    QDBusConnectionInterface* bus = bus_.connection().interface();
+    waitFor([&] { return !bus->isServiceRegistered(serviceName).value(); });
+}
+
+std::pair<int, QString> ServiceProcess::runAnother() const {
+    QProcess another;
+    another.setProcessEnvironment(process_.processEnvironment());
+    another.start(process_.program(), arguments());
+    another.waitForFinished(startTimeout);
+    return {another.exitCode(), QString::fromUtf8(another.readAllStandardError())};
+}
+
+QString ServiceProcess::errorOutput() {
+    errors_ += QString::fromUtf8(process_.readAllStandardError());
+    return errors_;
+}
+
+ServiceHarness::ServiceHarness(const PrivateBus& bus, QStringList extraArguments)
+    : service(bus, data.path(), std::move(extraArguments)),
+      manager(serviceName, QStringLiteral("/app/albrisa/AlarmService"), bus.connection()),
+      settings(serviceName, QStringLiteral("/app/albrisa/SystemSettings"), bus.connection()) {}
+
+void ServiceHarness::authorize() {
+    auto reply = settings.SetAuthorization(QStringLiteral("authorized"));
+    reply.waitForFinished();
+    if (reply.isError()) {
+        qFatal("SetAuthorization failed: %s", qPrintable(reply.error().message()));
+    }
+}
+
+QList<QVariantMap> ServiceHarness::alarms() {
+    auto reply = manager.Alarms();
+    reply.waitForFinished();
+    return reply.isError() ? QList<QVariantMap>{} : reply.value();
+}
+
+std::optional<QVariantMap> ServiceHarness::alarm(const QString& id) {
+    for (const QVariantMap& alarm : alarms()) {
+        if (alarm.value(QStringLiteral("id")).toString() == id) {
+            return alarm;
+        }
+    }
+    return std::nullopt;
+}
+
+QDBusError ServiceHarness::scheduleFixed(const QString& id, const QString& kind, double at,
+                                         const QString& sound) {
+    auto reply = manager.ScheduleFixed(id, kind, at, sound);
+    reply.waitForFinished();
+    return reply.error();
+}
+
+QDBusError ServiceHarness::scheduleWeekly(const QString& id, const QString& kind, int weekday,
+                                          int hour, int minute, const QString& sound) {
+    auto reply =
+        manager.ScheduleWeekly(id, kind, uchar(weekday), uchar(hour), uchar(minute), sound);
+    reply.waitForFinished();
+    return reply.error();
+}
+
+double now() {
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration<double>(since).count() - 978307200.0;
+}
+
+QString alarmId(int n) {
+    return QStringLiteral("6F1C2B3A-4D5E-4F60-8172-%1").arg(n, 12, 10, QLatin1Char('0'));
+}
+
+void deliverPending() {
+    QCoreApplication::processEvents();
+}
+
+} // namespace albrisa::test

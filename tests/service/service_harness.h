@@ -1,0 +1,94 @@
+#pragma once
+
+#include "alarm_manager_proxy.h"
+#include "system_settings_proxy.h"
+#include "temporary_directory.h"
+
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QProcess>
+#include <QStringList>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace albrisa::test {
+
+// A session bus of the test's own: a dbus-daemon child process, gone with the object.
+class PrivateBus {
+public:
+    PrivateBus();
+    ~PrivateBus();
+    PrivateBus(const PrivateBus&) = delete;
+    PrivateBus& operator=(const PrivateBus&) = delete;
+
+    const QString& address() const { return address_; }
+    QDBusConnection connection() const;
+
+private:
+    QProcess daemon_;
+    QString address_;
+    QString connectionName_;
+};
+
+// The real albrisa-alarmd as a child process on the private bus, without sound, with its data
+// in a folder of the caller's and the source tree's sounds.
+class ServiceProcess {
+public:
+    ServiceProcess(const PrivateBus& bus, std::filesystem::path dataDirectory,
+                   QStringList extraArguments = {});
+    ~ServiceProcess();
+
+    // Starts it and waits until it owns its bus name.
+    bool start();
+    // kill -9, and waits until the bus has dropped the name.
+    void kill();
+    bool isRunning() const { return process_.state() != QProcess::NotRunning; }
+    // Runs a second process with the same arguments and gives its exit code and error output.
+    std::pair<int, QString> runAnother() const;
+    QString errorOutput();
+
+private:
+    QStringList arguments() const;
+
+    const PrivateBus& bus_;
+    std::filesystem::path dataDirectory_;
+    QStringList extraArguments_;
+    QProcess process_;
+    QString errors_;
+};
+
+// One service on the private bus with its two clients, for one test.
+class ServiceHarness {
+public:
+    explicit ServiceHarness(const PrivateBus& bus, QStringList extraArguments = {});
+
+    TemporaryDirectory data;
+    ServiceProcess service;
+    AlarmManagerProxy manager;
+    SystemSettingsProxy settings;
+
+    // Starts (or restarts) the service; false when it did not come up.
+    bool start() { return service.start(); }
+    void authorize();
+
+    QList<QVariantMap> alarms();
+    std::optional<QVariantMap> alarm(const QString& id);
+    // The error of the call, empty (NoError) on success.
+    QDBusError scheduleFixed(const QString& id, const QString& kind, double at,
+                             const QString& sound = {});
+    QDBusError scheduleWeekly(const QString& id, const QString& kind, int weekday, int hour,
+                              int minute, const QString& sound = {});
+
+    std::filesystem::path databasePath() const { return data.path() / "alarms.sqlite"; }
+};
+
+// Seconds since 2001-01-01 UTC now.
+double now();
+// A canonical upper-case UUID that differs by `n`.
+QString alarmId(int n);
+// Lets the event loop deliver what has already arrived.
+void deliverPending();
+
+} // namespace albrisa::test

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QStringList>
+#include <QVariantMap>
+#include <QVector>
+
+#include <optional>
+
+namespace albrisa::test {
+
+// A notification server for tests: records what it is asked to show and close, and presses
+// buttons or closes notifications like a user would.
+class TestNotificationServer : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    struct Shown {
+        uint id = 0;
+        QString summary;
+        QString body;
+        QStringList actions;
+        QVariantMap hints;
+        int timeout = 0;
+    };
+
+    // Registers itself as org.freedesktop.Notifications on the bus.
+    bool registerOn(QDBusConnection bus);
+    void unregisterFrom(QDBusConnection bus);
+
+    const QVector<Shown>& shown() const { return shown_; }
+    const QVector<uint>& closedByClient() const { return closedByClient_; }
+    // The latest notification with this summary.
+    std::optional<Shown> latest(const QString& summary) const;
+    void clear();
+
+    void press(uint id, const QString& actionKey);
+    void dismiss(uint id);
+
+public slots:
+    uint Notify(const QString& appName, uint replacesId, const QString& appIcon,
+                const QString& summary, const QString& body, const QStringList& actions,
+                const QVariantMap& hints, int expireTimeout);
+    void CloseNotification(uint id);
+    QStringList GetCapabilities();
+
+signals:
+    void ActionInvoked(uint id, const QString& actionKey);
+    void NotificationClosed(uint id, uint reason);
+
+private:
+    QVector<Shown> shown_;
+    QVector<uint> closedByClient_;
+    uint lastId_ = 0;
+};
+
+// The app's org.freedesktop.Application object, recording the actions it is asked to run.
+class FakeApp : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
+public:
+    struct Action {
+        QString name;
+        QVariantList parameters;
+    };
+
+    bool registerOn(QDBusConnection bus);
+    const QVector<Action>& actions() const { return actions_; }
+    void clear() { actions_.clear(); }
+
+public slots:
+    void Activate(const QVariantMap& platformData);
+    void ActivateAction(const QString& name, const QVariantList& parameters,
+                        const QVariantMap& platformData);
+
+private:
+    QVector<Action> actions_;
+};
+
+} // namespace albrisa::test
