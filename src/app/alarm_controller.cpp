@@ -1,5 +1,7 @@
 #include "alarm_controller.h"
 
+#include "app_texts.h"
+
 #include "model/alarm_plan.h"
 #include "model/state_document.h"
 #include "platform/cancellation.h"
@@ -154,10 +156,7 @@ void AlarmController::clearNotice() {
 }
 
 QString AlarmController::noPermissionNotice() const {
-    return QStringLiteral("Sin permiso para crear alarmas. Actívalo en ") +
-           (usesAlarmKit_ ? QStringLiteral("Ajustes > Albrisa > Alarmas")
-                          : QStringLiteral("Ajustes > Albrisa > Notificaciones")) +
-           QStringLiteral(".");
+    return texts::noPermission(usesAlarmKit_);
 }
 
 // Serial queue

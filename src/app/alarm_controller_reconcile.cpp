@@ -1,6 +1,7 @@
 // Reconciliation: makes the alarms the service holds match the plan, and the alarm operations
 // it shares with ringing and the test alarm.
 #include "alarm_controller.h"
+#include "app_texts.h"
 
 #include "model/alarm_plan.h"
 #include "platform/clock.h"
@@ -32,8 +33,7 @@ QCoro::Task<> AlarmController::reconcile() {
 
     const auto listed = backend_.alarms();
     if (!listed) {
-        setNotice(QStringLiteral("No se pudieron leer las alarmas: ") +
-                  listed.error().localizedDescription);
+        setNotice(texts::alarmsUnreadable(listed.error().localizedDescription));
         co_return;
     }
     std::map<Uuid, SystemAlarm> picture;
@@ -240,9 +240,9 @@ void AlarmController::removeRetries(const std::function<bool(const RetryRecord&)
 
 void AlarmController::reportScheduleError(const BackendError& error) {
     if (backend_.isLimitError(error)) {
-        setNotice(QStringLiteral("iOS no permite programar más alarmas por ahora."));
+        setNotice(texts::alarmLimitReached);
     } else {
-        setNotice(QStringLiteral("No se pudo programar la alarma: ") + error.localizedDescription);
+        setNotice(texts::scheduleFailed(error.localizedDescription));
     }
 }
 

@@ -1,6 +1,7 @@
 // Settings edits, the settings lock, the next-alarm override, dismissal in advance and the
 // test alarm.
 #include "alarm_controller.h"
+#include "app_texts.h"
 
 #include "model/alarm_plan.h"
 #include "platform/clock.h"
@@ -194,8 +195,7 @@ QCoro::Task<> AlarmController::scheduleTest() {
         retries.push_back(fire + offset);
     }
     co_await scheduleRetries(fire, std::move(retries), sound);
-    setNotice(QStringLiteral(
-        "La prueba sonará en 1 minuto. Bloquea el iPhone para verla como una alarma de verdad."));
+    setNotice(texts::testScheduled);
     save();
 }
 

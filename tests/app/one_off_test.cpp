@@ -121,7 +121,7 @@ private slots:
         QVERIFY(
             (h.backend.find(c.state().test->id)->schedule == AlarmSchedule{FixedSchedule{fire}}));
         QCOMPARE(h.retryTimes(fire), (std::vector<Timestamp>{fire + 60, fire + 120, fire + 180}));
-        QCOMPARE(c.noticeText(), QStringLiteral("La prueba sonará en 1 minuto. Bloquea el iPhone "
+        QCOMPARE(c.noticeText(), QStringLiteral("La prueba sonará en 1 minuto. Bloquea el teléfono "
                                                 "para verla como una alarma de verdad."));
 
         // A second test replaces the first with its re-rings.
@@ -154,7 +154,7 @@ private slots:
         QVERIFY(c.state().test);
         QCOMPARE(h.retryTimes(c.state().test->occurrence).size(), 1u);
         QCOMPARE(h.backend.count("schedule"), 3);
-        QCOMPARE(c.noticeText(), QStringLiteral("La prueba sonará en 1 minuto. Bloquea el iPhone "
+        QCOMPARE(c.noticeText(), QStringLiteral("La prueba sonará en 1 minuto. Bloquea el teléfono "
                                                 "para verla como una alarma de verdad."));
     }
 

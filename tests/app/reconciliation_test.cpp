@@ -253,7 +253,8 @@ private slots:
         // Sunday and Monday failed; the five other days are scheduled.
         QCOMPARE(c.state().mains.size(), 5u);
         QVERIFY(!h.mainFor(1) && !h.mainFor(2));
-        QCOMPARE(c.noticeText(), QStringLiteral("iOS no permite programar más alarmas por ahora."));
+        QCOMPARE(c.noticeText(),
+                 QStringLiteral("El sistema no permite programar más alarmas por ahora."));
 
         h.backend.setScheduleFailure([](int) -> std::optional<BackendError> {
             return FakeAlarmBackend::otherError("sin espacio");
