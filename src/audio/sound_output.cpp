@@ -162,6 +162,22 @@ bool SoundOutput::isPlaying() const {
     return playing_;
 }
 
+std::optional<std::string> SoundOutput::sinkName() const {
+    if (!connection_.valid()) {
+        return std::nullopt;
+    }
+    LoopLock lock(connection_.loop());
+    std::scoped_lock guard(lock);
+    if (!playing_ || stream_ == nullptr) {
+        return std::nullopt;
+    }
+    const char* name = pa_stream_get_device_name(stream_);
+    if (name == nullptr) {
+        return std::nullopt;
+    }
+    return std::string(name);
+}
+
 void SoundOutput::setEndCallback(EndCallback callback) {
     if (!connection_.valid()) {
         endCallback_ = std::move(callback);

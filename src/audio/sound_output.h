@@ -9,6 +9,8 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 struct pa_stream;
@@ -63,6 +65,9 @@ public:
 
     // True from a successful play() until stop(), the next play(), or the end.
     bool isPlaying() const;
+
+    // The name of the sink the stream plays on (for OutputVolume); absent when not playing.
+    std::optional<std::string> sinkName() const;
 
     // Replaces the end callback; set it before playing.
     void setEndCallback(EndCallback callback);

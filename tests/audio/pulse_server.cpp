@@ -4,6 +4,7 @@
 #include <pulse/introspect.h>
 #include <pulse/mainloop.h>
 #include <pulse/proplist.h>
+#include <pulse/volume.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -50,7 +51,9 @@ struct Query {
     std::vector<SeenStream> streams;
     std::vector<std::uint32_t> sinkIndices; // of each stream
     std::map<std::uint32_t, std::string> sinks;
+    std::vector<SeenSink> sinkList;
     int pending = 0;
+    bool succeeded = false;
     ~Query() {
         if (context != nullptr) {
             pa_context_disconnect(context);
@@ -69,6 +72,33 @@ struct Query {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return true;
+    }
+    bool connect(const std::string& server) {
+        context = pa_context_new(pa_mainloop_get_api(loop), "albrisa audio test");
+        const auto settled = [this] {
+            const pa_context_state_t state = pa_context_get_state(context);
+            return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+        };
+        return pa_context_connect(context, server.c_str(), PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0 &&
+               run(settled) && pa_context_get_state(context) == PA_CONTEXT_READY;
+    }
+    // Asks for every sink, counted in `pending`.
+    void askSinks() {
+        ++pending;
+        pa_operation_unref(pa_context_get_sink_info_list(
+            context,
+            [](pa_context*, const pa_sink_info* info, int eol, void* data) {
+                auto* q = static_cast<Query*>(data);
+                if (eol != 0) {
+                    --q->pending;
+                    return;
+                }
+                q->sinks[info->index] = info->name;
+                q->sinkList.push_back(
+                    {info->name, static_cast<float>(pa_cvolume_avg(&info->volume)) /
+                                     static_cast<float>(PA_VOLUME_NORM)});
+            },
+            this));
     }
 };
 
@@ -190,29 +220,12 @@ void PulseServer::kill() {
 std::vector<SeenStream> seenStreams(const std::string& server) {
     Query query;
 
-    query.context = pa_context_new(pa_mainloop_get_api(query.loop), "albrisa audio test");
-    const auto settled = [&] {
-        const pa_context_state_t state = pa_context_get_state(query.context);
-        return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
-    };
-    if (pa_context_connect(query.context, server.c_str(), PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
-        !query.run(settled) || pa_context_get_state(query.context) != PA_CONTEXT_READY) {
+    if (!query.connect(server)) {
         return {};
     }
-
-    query.pending = 2;
-    pa_operation_unref(pa_context_get_sink_info_list(
-        query.context,
-        [](pa_context*, const pa_sink_info* info, int eol, void* data) {
-            auto* q = static_cast<Query*>(data);
-            if (eol != 0) {
-                --q->pending;
-            } else {
-                q->sinks[info->index] = info->name;
-            }
-        },
-        &query));
+    query.askSinks();
     // The server merges the client's properties (application.name) into the stream's.
+    ++query.pending;
     pa_operation_unref(pa_context_get_sink_input_info_list(
         query.context,
         [](pa_context*, const pa_sink_input_info* info, int eol, void* data) {
@@ -242,6 +255,35 @@ std::vector<SeenStream> seenStreams(const std::string& server) {
         query.streams[i].sink = query.sinks[query.sinkIndices[i]];
     }
     return query.streams;
+}
+
+std::vector<SeenSink> seenSinks(const std::string& server) {
+    Query query;
+    if (!query.connect(server)) {
+        return {};
+    }
+    query.askSinks();
+    if (!query.run([&] { return query.pending == 0; })) {
+        return {};
+    }
+    return query.sinkList;
+}
+
+bool setDefaultSink(const std::string& server, const std::string& sink) {
+    Query query;
+    if (!query.connect(server)) {
+        return false;
+    }
+    query.pending = 1;
+    pa_operation_unref(pa_context_set_default_sink(
+        query.context, sink.c_str(),
+        [](pa_context*, int success, void* data) {
+            auto* q = static_cast<Query*>(data);
+            q->succeeded = success != 0;
+            --q->pending;
+        },
+        &query));
+    return query.run([&] { return query.pending == 0; }) && query.succeeded;
 }
 
 } // namespace albrisa::test

@@ -48,8 +48,19 @@ struct SeenStream {
     std::string sink;
 };
 
-// The server's sink inputs, asked through libpulse introspection; empty when it cannot be asked.
+// A sink as the server sees it.
+struct SeenSink {
+    std::string name;
+    float volume = 0; // average of the channels, 1 = 100 %
+};
+
+// The server's sink inputs and sinks, asked through libpulse introspection; empty when it
+// cannot be asked.
 std::vector<SeenStream> seenStreams(const std::string& server);
+std::vector<SeenSink> seenSinks(const std::string& server);
+
+// Makes `sink` the server's default sink, as a desktop's sound settings would.
+bool setDefaultSink(const std::string& server, const std::string& sink);
 
 // Checks `done` every 20 ms until it holds or the timeout passes; returns its last answer.
 template <typename Done>

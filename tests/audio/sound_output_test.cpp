@@ -1,8 +1,7 @@
 #include "audio/sound_output.h"
 #include "fixture_path.h"
 #include "monitor_recorder.h"
-#include "pulse_server.h"
-#include "scoped_environment.h"
+#include "private_server_test.h"
 #include "sound/sound_library.h"
 #include "temporary_directory.h"
 
@@ -89,47 +88,27 @@ private:
     std::vector<PlaybackEnd> ends_;
 };
 
-class SoundOutputTest : public ::testing::Test {
+class SoundOutputTest : public test::PrivateServerTest {
 protected:
     void SetUp() override {
-        server_.emplace(directory_.path() / "pulse");
-        if (!server_->start()) {
-            GTEST_SKIP() << "no private PulseAudio server here: " << server_->failure();
+        PrivateServerTest::SetUp();
+        if (!IsSkipped()) {
+            makeOutput();
         }
-        pointAt(server_->address());
     }
 
     void TearDown() override {
         output_.reset();
-        environment_.reset();
-        server_.reset();
+        PrivateServerTest::TearDown();
     }
 
-    // The client side reads these when it connects: only ever the private server, never the
-    // machine's configuration.
-    void pointAt(const std::string& address) {
-        directory_.write("client.conf");
-        const std::filesystem::path home = directory_.path() / "client-home";
-        std::filesystem::create_directories(home);
-        environment_.emplace(std::initializer_list<std::pair<const char*, const char*>>{});
-        for (const auto& [name, value] :
-             {std::pair<std::string, std::string>{"PULSE_SERVER", address},
-              {"PULSE_CLIENTCONFIG", (directory_.path() / "client.conf").string()},
-              {"HOME", home.string()},
-              {"XDG_CONFIG_HOME", home.string()},
-              {"XDG_RUNTIME_DIR", home.string()},
-              {"PULSE_RUNTIME_PATH", home.string()}}) {
-            environment_->set(name.c_str(), value.c_str());
-        }
+    void makeOutput() {
         output_ = std::make_unique<SoundOutput>(std::chrono::seconds(10));
         output_->setEndCallback(ends_.callback());
     }
 
     std::vector<test::SeenStream> streams() const { return seenStreams(server_->address()); }
 
-    test::TemporaryDirectory directory_;
-    std::optional<test::PulseServer> server_;
-    std::optional<test::ScopedEnvironment> environment_;
     std::unique_ptr<SoundOutput> output_;
     Ends ends_;
     const SoundLibrary shipped_ = SoundLibrary::load(test::sourcePath("resources/sounds"));
@@ -289,7 +268,8 @@ TEST_F(SoundOutputTest, AFileThatDoesNotPlayLeavesItSilent) {
 
 TEST_F(SoundOutputTest, WithoutAServerItStaysSilent) {
     output_.reset();
-    pointAt("unix:" + (directory_.path() / "nobody-listens").string());
+    pointAt(missingServer());
+    makeOutput();
 
     const auto played = output_->play(shipped_, "sonar.caf", 0);
     ASSERT_FALSE(played);
