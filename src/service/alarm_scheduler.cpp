@@ -34,7 +34,7 @@ std::expected<void, std::string> AlarmScheduler::start() {
             continue;
         }
         if (!store(*resumed)) {
-            qWarning("albrisa-alarmd: could not write the alarm %s", resumed->id.c_str());
+            // Kept in memory all the same: it must still ring.
             alarms_.push_back(*resumed);
         }
         if (resumed->isAlerting()) {
@@ -60,11 +60,11 @@ std::vector<ServiceAlarm>::iterator AlarmScheduler::find(const std::string& id) 
                         [&](const ServiceAlarm& alarm) { return alarm.id == id; });
 }
 
-bool AlarmScheduler::store(const ServiceAlarm& alarm) {
+std::expected<void, std::string> AlarmScheduler::store(const ServiceAlarm& alarm) {
     if (auto saved = database_.save(alarm); !saved) {
         qWarning("albrisa-alarmd: could not write the alarm %s: %s", alarm.id.c_str(),
                  saved.error().c_str());
-        return false;
+        return saved;
     }
     const auto at = std::lower_bound(
         alarms_.begin(), alarms_.end(), alarm.id,
@@ -74,7 +74,7 @@ bool AlarmScheduler::store(const ServiceAlarm& alarm) {
     } else {
         alarms_.insert(at, alarm);
     }
-    return true;
+    return {};
 }
 
 bool AlarmScheduler::drop(const std::string& id) {
@@ -102,10 +102,9 @@ std::expected<void, std::string> AlarmScheduler::schedule(ServiceAlarm alarm) {
         alarm = alarm_timing::recomputed(std::move(alarm), WallClockTimer::now(), calendar_());
     }
     alarm.alertingSince = std::nullopt;
-    if (auto saved = database_.save(alarm); !saved) {
-        return std::unexpected(saved.error());
+    if (auto stored = store(alarm); !stored) {
+        return stored;
     }
-    store(alarm);
     if (wasRinging) {
         emit ringEnded(QString::fromStdString(alarm.id));
     }
@@ -146,7 +145,7 @@ void AlarmScheduler::stop(const std::string& id) {
         return;
     }
     const auto after = alarm_timing::afterRing(*at, WallClockTimer::now(), calendar_());
-    const bool changed = after ? store(*after) : drop(id);
+    const bool changed = after ? store(*after).has_value() : drop(id);
     if (!changed) {
         return;
     }
@@ -167,7 +166,7 @@ void AlarmScheduler::recompute() {
         }
         const ServiceAlarm moved = alarm_timing::recomputed(alarm, now, calendar);
         if (moved != alarm) {
-            changed = store(moved) || changed;
+            changed = store(moved).has_value() || changed;
         }
     }
     if (changed) {
@@ -185,7 +184,7 @@ void AlarmScheduler::update() {
     for (const ServiceAlarm& alarm : std::vector(alarms_)) {
         if (alarm_timing::hasRungOut(alarm, now)) {
             const auto after = alarm_timing::afterRing(alarm, now, calendar);
-            if (after ? store(*after) : drop(alarm.id)) {
+            if (after ? store(*after).has_value() : drop(alarm.id)) {
                 if (after) {
                     emit ringEnded(QString::fromStdString(alarm.id));
                 }

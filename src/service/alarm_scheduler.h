@@ -52,8 +52,8 @@ signals:
 
 private:
     void update();
-    // Writes the alarm and puts it in the list; false when the write failed.
-    bool store(const ServiceAlarm& alarm);
+    // Writes the alarm and puts it in the list; nothing changes when the write fails.
+    std::expected<void, std::string> store(const ServiceAlarm& alarm);
     bool drop(const std::string& id);
     std::vector<ServiceAlarm>::iterator find(const std::string& id);
     void arm();

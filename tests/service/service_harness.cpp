@@ -34,11 +34,27 @@ bool waitFor(const std::function<bool()>& condition, int timeout = startTimeout)
 
 } // namespace
 
-PrivateBus::PrivateBus() {
+PrivateBus::PrivateBus(const std::filesystem::path& activationDirectory) {
     registerAlarmServiceTypes();
+    // The session bus's rules, with only our own folder of services to start.
+    const std::string services =
+        activationDirectory.empty()
+            ? std::string()
+            : "<servicedir>" + activationDirectory.string() + "</servicedir>";
+    configuration_.write("session.conf",
+                         "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
+                         "1.0//EN\" \"http://www.freedesktop.org/standards/dbus/1.0/"
+                         "busconfig.dtd\">\n<busconfig><type>session</type>"
+                         "<listen>unix:tmpdir=/tmp</listen>" +
+                             services +
+                             "<policy context=\"default\"><allow send_destination=\"*\" "
+                             "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow "
+                             "own=\"*\"/></policy></busconfig>\n");
     daemon_.setProgram(QStringLiteral("dbus-daemon"));
-    daemon_.setArguments({QStringLiteral("--session"), QStringLiteral("--print-address"),
-                          QStringLiteral("--nofork"), QStringLiteral("--nopidfile")});
+    daemon_.setArguments({QStringLiteral("--config-file"),
+                          QString::fromStdString((configuration_.path() / "session.conf").string()),
+                          QStringLiteral("--print-address"), QStringLiteral("--nofork"),
+                          QStringLiteral("--nopidfile")});
     daemon_.setProcessChannelMode(QProcess::SeparateChannels);
     daemon_.start();
     if (!daemon_.waitForStarted(startTimeout)) {
@@ -75,7 +91,7 @@ ServiceProcess::ServiceProcess(const PrivateBus& bus, std::filesystem::path data
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_.address());
     environment.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Madrid"));
     process_.setProcessEnvironment(environment);
-    process_.setProgram(QStringLiteral(ALBRISA_ALARMD));
+    process_.setProgram(alarmdProgram());
     process_.setProcessChannelMode(QProcess::SeparateChannels);
 }
 
@@ -87,8 +103,7 @@ ServiceProcess::~ServiceProcess() {
 
 QStringList ServiceProcess::arguments() const {
     return QStringList{QStringLiteral("--data-dir"), QString::fromStdString(dataDirectory_),
-                       QStringLiteral("--sounds"), QStringLiteral(ALBRISA_TEST_SOUNDS),
-                       QStringLiteral("--no-sound")} +
+                       QStringLiteral("--sounds"), testSounds(), QStringLiteral("--no-sound")} +
            extraArguments_;
 }
 
@@ -165,6 +180,14 @@ QDBusError ServiceHarness::scheduleWeekly(const QString& id, const QString& kind
         manager.ScheduleWeekly(id, kind, uchar(weekday), uchar(hour), uchar(minute), sound);
     reply.waitForFinished();
     return reply.error();
+}
+
+QString alarmdProgram() {
+    return QStringLiteral(ALBRISA_ALARMD);
+}
+
+QString testSounds() {
+    return QStringLiteral(ALBRISA_TEST_SOUNDS);
 }
 
 double now() {

@@ -15,10 +15,11 @@
 
 namespace albrisa::test {
 
-// A session bus of the test's own: a dbus-daemon child process, gone with the object.
+// A session bus of the test's own: a dbus-daemon child process, gone with the object. With a
+// folder of service files it starts those services on demand.
 class PrivateBus {
 public:
-    PrivateBus();
+    explicit PrivateBus(const std::filesystem::path& activationDirectory = {});
     ~PrivateBus();
     PrivateBus(const PrivateBus&) = delete;
     PrivateBus& operator=(const PrivateBus&) = delete;
@@ -27,6 +28,7 @@ public:
     QDBusConnection connection() const;
 
 private:
+    TemporaryDirectory configuration_;
     QProcess daemon_;
     QString address_;
     QString connectionName_;
@@ -84,6 +86,9 @@ public:
     std::filesystem::path databasePath() const { return data.path() / "alarms.sqlite"; }
 };
 
+// The albrisa-alarmd under test and the sound folder it is given.
+QString alarmdProgram();
+QString testSounds();
 // Seconds since 2001-01-01 UTC now.
 double now();
 // A canonical upper-case UUID that differs by `n`.

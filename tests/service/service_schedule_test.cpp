@@ -3,9 +3,13 @@
 #include "service_harness.h"
 #include "test_notification_server.h"
 
+#include "fixture_path.h"
+
+#include <QDBusConnectionInterface>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <csignal>
 #include <memory>
 
 using namespace albrisa::test;
@@ -290,6 +294,33 @@ private slots:
         QVERIFY(exitCode != 0);
         QVERIFY2(errors.contains("app.albrisa.AlarmService"), qPrintable(errors));
         QVERIFY(h->service.isRunning());
+    }
+
+    void startsOnDemandThroughBusActivation() {
+        // The shipped service file, pointed at the program under test with a test's options.
+        TemporaryDirectory services;
+        TemporaryDirectory data;
+        std::string file = sourceFileBytes("resources/dbus/app.albrisa.AlarmService.service.in");
+        const std::string installed = "@CMAKE_INSTALL_FULL_BINDIR@/albrisa-alarmd";
+        const auto at = file.find(installed);
+        QVERIFY(at != std::string::npos);
+        file.replace(at, installed.size(),
+                     alarmdProgram().toStdString() + " --data-dir " + data.path().string() +
+                         " --sounds " + testSounds().toStdString() + " --no-sound");
+        services.write("app.albrisa.AlarmService.service", file);
+        PrivateBus activating(services.path());
+        const QString name = QStringLiteral("app.albrisa.AlarmService");
+        QVERIFY(!activating.connection().interface()->isServiceRegistered(name).value());
+
+        AlarmManagerProxy manager(name, QStringLiteral("/app/albrisa/AlarmService"),
+                                  activating.connection());
+        auto listed = manager.Alarms();
+        listed.waitForFinished();
+        QVERIFY2(!listed.isError(), qPrintable(listed.error().message()));
+        QVERIFY(listed.value().isEmpty());
+        const uint pid = activating.connection().interface()->servicePid(name).value();
+        QVERIFY(pid != 0);
+        ::kill(pid_t(pid), SIGKILL);
     }
 };
 
