@@ -190,8 +190,11 @@ void AlarmScheduler::update() {
                 }
                 changed = true;
             }
-        } else if (alarm_timing::isTooLate(alarm, now) && !alarm.isAlerting()) {
-            changed = drop(alarm.id) || changed;
+        } else if (alarm_timing::isTooLate(alarm, now)) {
+            changed = (alarm.isWeekly()
+                           ? store(alarm_timing::recomputed(alarm, now, calendar)).has_value()
+                           : drop(alarm.id)) ||
+                      changed;
         } else if (alarm_timing::isDue(alarm, now)) {
             const ServiceAlarm ringing = alarm_timing::ringing(alarm, now, calendar);
             if (!store(ringing)) {

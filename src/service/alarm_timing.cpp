@@ -32,7 +32,7 @@ bool isDue(const ServiceAlarm& alarm, Timestamp now) {
 }
 
 bool isTooLate(const ServiceAlarm& alarm, Timestamp now) {
-    return !alarm.isWeekly() && alarm.next && *alarm.next <= now - alarm_rules::lateWindow;
+    return isDue(alarm, now) && *alarm.next <= now - alarm_rules::lateWindow;
 }
 
 ServiceAlarm ringing(ServiceAlarm alarm, Timestamp now, const Calendar& calendar) {

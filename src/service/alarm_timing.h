@@ -25,7 +25,8 @@ std::optional<ServiceAlarm> resumed(ServiceAlarm alarm, Timestamp now, const Cal
 
 // Whether a scheduled alarm must start ringing at `now`.
 bool isDue(const ServiceAlarm& alarm, Timestamp now);
-// A due fixed alarm missed by the late window or more (a clock change) is dropped, not rung.
+// A due alarm missed by the late window or more (the clock was set forward) does not ring: a
+// fixed one is dropped, a weekly one goes to its next instant.
 bool isTooLate(const ServiceAlarm& alarm, Timestamp now);
 
 // The alarm ringing from `now`; a weekly one also gets its next instant.

@@ -112,18 +112,21 @@ void AlertPresenter::onClosed(uint notification) {
 }
 
 void AlertPresenter::playNewest() {
-    if (ringing_.empty()) {
-        player_.stop();
+    std::optional<std::filesystem::path> file;
+    if (!ringing_.empty()) {
+        const ServiceAlarm& newest = ringing_.back();
+        if (!newest.sound.empty()) {
+            file = sounds_.location(newest.sound);
+        }
+        if (!file && !sounds_.sounds().empty()) {
+            file = sounds_.location(sounds_.sounds().front().file);
+        }
+    }
+    // The sound goes on undisturbed when an older ring ends.
+    if (file == playing_) {
         return;
     }
-    const ServiceAlarm& newest = ringing_.back();
-    std::optional<std::filesystem::path> file;
-    if (!newest.sound.empty()) {
-        file = sounds_.location(newest.sound);
-    }
-    if (!file && !sounds_.sounds().empty()) {
-        file = sounds_.location(sounds_.sounds().front().file);
-    }
+    playing_ = file;
     if (file) {
         player_.play(*file);
     } else {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <vector>
@@ -52,6 +53,7 @@ private:
     std::map<QString, Shown> shown_;
     std::vector<ServiceAlarm> ringing_; // oldest first
     unsigned serial_ = 0;
+    std::optional<std::filesystem::path> playing_;
 };
 
 } // namespace albrisa

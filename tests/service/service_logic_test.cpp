@@ -232,6 +232,8 @@ TEST(ServiceTiming, RingsStartAtTheInstantAndEndAfterTenMinutesOrAStop) {
     EXPECT_TRUE(timing::isDue(weekly, at + 1));
     EXPECT_FALSE(timing::isTooLate(fixed, at + 3599));
     EXPECT_TRUE(timing::isTooLate(fixed, at + 3600));
+    EXPECT_TRUE(timing::isTooLate(weekly, at + 7200));
+    EXPECT_EQ(timing::recomputed(weekly, at + 7200, madrid).next, local(2026, 3, 9, 7, 0));
     const std::vector<ServiceAlarm> waiting{fixed, weekly};
     EXPECT_EQ(timing::nextEvent(waiting), at);
 
