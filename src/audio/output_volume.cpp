@@ -11,22 +11,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <mutex>
 #include <utility>
 
 namespace albrisa {
 
 namespace {
-
-class LoopLock {
-public:
-    explicit LoopLock(pa_threaded_mainloop* loop) : loop_(loop) {}
-    void lock() { pa_threaded_mainloop_lock(loop_); }
-    void unlock() { pa_threaded_mainloop_unlock(loop_); }
-
-private:
-    pa_threaded_mainloop* loop_;
-};
 
 const char* const defaultSink = "@DEFAULT_SINK@";
 
@@ -104,17 +93,34 @@ OutputVolume::OutputVolume(std::chrono::milliseconds timeout)
 
 OutputVolume::~OutputVolume() {
     if (connection_.valid()) {
-        LoopLock lock(connection_.loop());
-        std::scoped_lock guard(lock);
+        pa_threaded_mainloop_lock(connection_.loop());
         connection_.disconnect();
-        subscribed_ = nullptr;
+        pa_threaded_mainloop_unlock(connection_.loop());
     }
+}
+
+std::optional<OutputVolumeError> OutputVolume::lock() {
+    if (!connection_.valid()) {
+        return OutputVolumeError::noServer;
+    }
+    if (connection_.inLoopThread()) {
+        return OutputVolumeError::wrongThread;
+    }
+    pa_threaded_mainloop_lock(connection_.loop());
+    return std::nullopt;
+}
+
+void OutputVolume::unlock() {
+    pa_threaded_mainloop_unlock(connection_.loop());
 }
 
 pa_context* OutputVolume::context() {
     pa_context* context = connection_.connect(timeout_);
-    if (context != nullptr && onChange_ && subscribed_ != context) {
-        subscribe(context);
+    if (context != nullptr && onChange_ && subscribed_ != connection_.contexts()) {
+        if (!subscribe(context)) {
+            connection_.disconnect();
+            return nullptr;
+        }
     }
     return context;
 }
@@ -135,13 +141,7 @@ bool OutputVolume::finish(pa_operation* operation) {
     return done;
 }
 
-std::expected<SinkDescription, OutputVolumeError> OutputVolume::sink(const std::string& name) {
-    if (!connection_.valid() || connection_.inLoopThread()) {
-        return std::unexpected(connection_.valid() ? OutputVolumeError::wrongThread
-                                                   : OutputVolumeError::noServer);
-    }
-    LoopLock lock(connection_.loop());
-    std::scoped_lock guard(lock);
+std::expected<OutputVolume::Found, OutputVolumeError> OutputVolume::find(const std::string& name) {
     pa_context* context = this->context();
     if (context == nullptr) {
         return std::unexpected(OutputVolumeError::noServer);
@@ -151,10 +151,22 @@ std::expected<SinkDescription, OutputVolumeError> OutputVolume::sink(const std::
     if (!finish(pa_context_get_sink_info_by_name(context, sinkName, onSinkInfo, &answer))) {
         return std::unexpected(OutputVolumeError::noServer);
     }
-    if (!answer.sink) {
+    if (!answer.sink || answer.channels == 0) {
         return std::unexpected(OutputVolumeError::noSink);
     }
-    return std::move(*answer.sink);
+    return Found{std::move(*answer.sink), answer.channels};
+}
+
+std::expected<SinkDescription, OutputVolumeError> OutputVolume::sink(const std::string& name) {
+    if (const auto refused = lock()) {
+        return std::unexpected(*refused);
+    }
+    auto found = find(name);
+    unlock();
+    if (!found) {
+        return std::unexpected(found.error());
+    }
+    return std::move(found->sink);
 }
 
 std::expected<float, OutputVolumeError> OutputVolume::volume(const std::string& name) {
@@ -175,36 +187,35 @@ std::expected<bool, OutputVolumeError> OutputVolume::builtInSpeakerActive(const 
 
 std::expected<void, OutputVolumeError> OutputVolume::setVolume(float level,
                                                                const std::string& name) {
-    if (!connection_.valid() || connection_.inLoopThread()) {
-        return std::unexpected(connection_.valid() ? OutputVolumeError::wrongThread
-                                                   : OutputVolumeError::noServer);
+    if (const auto refused = lock()) {
+        return std::unexpected(*refused);
     }
-    LoopLock lock(connection_.loop());
-    std::scoped_lock guard(lock);
+    auto result = setLocked(level, name);
+    unlock();
+    return result;
+}
+
+std::expected<void, OutputVolumeError> OutputVolume::setLocked(float level,
+                                                               const std::string& name) {
+    // Every channel of the sink, however many it has.
+    const auto found = find(name);
+    if (!found) {
+        return std::unexpected(found.error());
+    }
     pa_context* context = this->context();
     if (context == nullptr) {
         return std::unexpected(OutputVolumeError::noServer);
     }
-    // The channel count comes from the sink itself.
-    SinkAnswer answer{connection_.loop(), std::nullopt, 0};
-    const char* sinkName = name.empty() ? defaultSink : name.c_str();
-    if (!finish(pa_context_get_sink_info_by_name(context, sinkName, onSinkInfo, &answer))) {
-        return std::unexpected(OutputVolumeError::noServer);
-    }
-    if (!answer.sink || answer.channels == 0) {
-        return std::unexpected(OutputVolumeError::noSink);
-    }
-
     pa_cvolume volume;
     const float clamped = std::clamp(level, 0.0f, 1.0f);
-    pa_cvolume_set(&volume, answer.channels,
+    pa_cvolume_set(&volume, found->channels,
                    static_cast<pa_volume_t>(clamped * static_cast<float>(PA_VOLUME_NORM) + 0.5f));
     struct Result {
         pa_threaded_mainloop* loop;
         bool success = false;
     } result{connection_.loop()};
     pa_operation* operation = pa_context_set_sink_volume_by_name(
-        context, answer.sink->name.c_str(), &volume,
+        context, found->sink.name.c_str(), &volume,
         [](pa_context*, int success, void* data) {
             auto* done = static_cast<Result*>(data);
             done->success = success != 0;
@@ -222,33 +233,36 @@ std::expected<void, OutputVolumeError> OutputVolume::setVolume(float level,
 
 std::expected<void, OutputVolumeError> OutputVolume::watch(ChangeCallback onChange,
                                                            const std::string& name) {
-    auto current = volume(name);
-    if (!current) {
-        return std::unexpected(current.error());
+    if (const auto refused = lock()) {
+        return std::unexpected(*refused);
     }
-    LoopLock lock(connection_.loop());
-    std::scoped_lock guard(lock);
+    // Subscribed before the level is read, so no change falls between the two.
     onChange_ = std::move(onChange);
     watched_ = name;
-    lastLevel_ = *current;
-    if (this->context() == nullptr) {
-        return std::unexpected(OutputVolumeError::noServer);
+    lastLevel_.reset();
+    const auto found = find(name);
+    if (found) {
+        lastLevel_ = found->sink.volume;
+    } else {
+        onChange_ = nullptr;
+    }
+    unlock();
+    if (!found) {
+        return std::unexpected(found.error());
     }
     return {};
 }
 
 void OutputVolume::unwatch() {
-    if (!connection_.valid()) {
+    if (lock()) {
         return;
     }
-    LoopLock lock(connection_.loop());
-    std::scoped_lock guard(lock);
     onChange_ = nullptr;
     lastLevel_.reset();
+    unlock();
 }
 
-void OutputVolume::subscribe(pa_context* context) {
-    subscribed_ = context;
+bool OutputVolume::subscribe(pa_context* context) {
     pa_context_set_subscribe_callback(
         context,
         [](pa_context* c, pa_subscription_event_type_t type, std::uint32_t, void* self) {
@@ -259,14 +273,26 @@ void OutputVolume::subscribe(pa_context* context) {
             }
         },
         this);
-    // Fire and forget: the events only start a query each.
-    if (pa_operation* operation =
-            pa_context_subscribe(context,
-                                 static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK |
-                                                                     PA_SUBSCRIPTION_MASK_SERVER),
-                                 nullptr, nullptr)) {
-        pa_operation_unref(operation);
+    // Waited for, so that a change made once watch() has returned is always heard.
+    struct Result {
+        pa_threaded_mainloop* loop;
+        bool success = false;
+    } result{connection_.loop()};
+    const bool subscribed = finish(pa_context_subscribe(
+                                context,
+                                static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK |
+                                                                    PA_SUBSCRIPTION_MASK_SERVER),
+                                [](pa_context*, int success, void* data) {
+                                    auto* done = static_cast<Result*>(data);
+                                    done->success = success != 0;
+                                    pa_threaded_mainloop_signal(done->loop, 0);
+                                },
+                                &result)) &&
+                            result.success;
+    if (subscribed) {
+        subscribed_ = connection_.contexts();
     }
+    return subscribed;
 }
 
 void OutputVolume::checkWatched(pa_context* context) {

@@ -60,15 +60,27 @@ public:
     std::expected<bool, OutputVolumeError> builtInSpeakerActive(const std::string& name = {});
 
     // Watches one sink (by name, or whichever is the default) until unwatch(), replacing an
-    // earlier watch. The callback first hears of a change, not of the level at this call.
+    // earlier watch; every change after it returns is heard, the level at this call is not.
+    // Watches nothing when it fails.
     std::expected<void, OutputVolumeError> watch(ChangeCallback onChange,
                                                  const std::string& name = {});
     void unwatch();
 
 private:
+    struct Found {
+        SinkDescription sink;
+        std::uint8_t channels;
+    };
+
+    // Takes the loop lock, or tells why it cannot.
+    std::optional<OutputVolumeError> lock();
+    void unlock();
+    // With the loop locked:
     pa_context* context();
     bool finish(pa_operation* operation);
-    void subscribe(pa_context* context);
+    std::expected<Found, OutputVolumeError> find(const std::string& name);
+    std::expected<void, OutputVolumeError> setLocked(float level, const std::string& name);
+    bool subscribe(pa_context* context);
     void checkWatched(pa_context* context);
 
     std::chrono::milliseconds timeout_;
@@ -76,7 +88,7 @@ private:
     ChangeCallback onChange_;
     std::string watched_;
     std::optional<float> lastLevel_;
-    pa_context* subscribed_ = nullptr;
+    unsigned long subscribed_ = 0; // the connection's context that is subscribed
     // Last, so that it goes first: no callback runs once the members above are gone.
     PulseConnection connection_;
 };

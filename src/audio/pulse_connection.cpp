@@ -56,6 +56,7 @@ pa_context* PulseConnection::connect(std::chrono::milliseconds timeout) {
     if (context_ == nullptr) {
         return nullptr;
     }
+    ++contexts_;
     pa_context_set_state_callback(context_, signalLoop, loop_);
     // No autospawn: an alarm must not start a sound server of its own.
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {

@@ -30,6 +30,9 @@ public:
     // thread but the loop's own.
     pa_context* connect(std::chrono::milliseconds timeout);
 
+    // Counts the contexts made so far: a new one has none of the old one's subscriptions.
+    unsigned long contexts() const { return contexts_; }
+
     // Drops the context, so the next connect() starts over. Called with the loop locked.
     void disconnect();
 
@@ -51,6 +54,7 @@ private:
     const char* applicationName_;
     pa_time_event* deadline_ = nullptr;
     bool timedOut_ = false;
+    unsigned long contexts_ = 0;
 };
 
 template <typename Done>

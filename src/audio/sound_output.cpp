@@ -122,17 +122,21 @@ std::expected<void, SoundOutputError> SoundOutput::play(const std::filesystem::p
             continue;
         }
         pa_stream* const stream = stream_;
+        const std::uint64_t play = ++plays_;
         connection_.waitFor(
             [this, stream] {
                 return stream_ != stream || pa_stream_get_state(stream) != PA_STREAM_CREATING;
             },
             timeout_);
         if (stream_ == stream && pa_stream_get_state(stream) == PA_STREAM_READY) {
-            playing_ = true;
             return {};
         }
         if (stream_ != stream) {
-            // Replaced or stopped from another thread while waiting.
+            // A sound shorter than the wake-up may already have finished; otherwise it was
+            // replaced or stopped from another thread meanwhile.
+            if (finishedPlay_ == play) {
+                return {};
+            }
             return std::unexpected(SoundOutputError::streamRefused);
         }
         dropStream();
@@ -151,6 +155,7 @@ void SoundOutput::stop() {
     LoopLock lock(connection_.loop());
     std::scoped_lock guard(lock);
     dropStream();
+    sound_ = {};
 }
 
 bool SoundOutput::isPlaying() const {
@@ -249,7 +254,11 @@ void SoundOutput::fill(std::size_t bytes) {
 }
 
 void SoundOutput::end(PlaybackEnd how) {
+    if (how == PlaybackEnd::finished) {
+        finishedPlay_ = plays_;
+    }
     dropStream();
+    sound_ = {};
     if (endCallback_) {
         // A copy: the callback may replace itself.
         const EndCallback callback = endCallback_;
@@ -271,6 +280,7 @@ void SoundOutput::onStreamState(pa_stream* stream, void* self) {
             pa_threaded_mainloop_signal(output->connection_.loop(), 0);
         }
     } else if (state == PA_STREAM_READY) {
+        output->playing_ = true;
         pa_threaded_mainloop_signal(output->connection_.loop(), 0);
     }
 }

@@ -92,6 +92,8 @@ private:
     bool endless_ = false;
     bool draining_ = false;
     bool playing_ = false;
+    std::uint64_t plays_ = 0;        // streams made so far
+    std::uint64_t finishedPlay_ = 0; // the last one that played to its end
 };
 
 } // namespace albrisa
