@@ -41,12 +41,13 @@ enum class PlaybackEnd {
 // Failures are values: without a server, with a missing or undecodable file or a refused stream
 // it stays silent. A server that went away is reached again at the next play(). play() and
 // stop() may be called from any thread; play() waits for the server for up to the timeout.
+// The stream is fed on libpulse's threaded main loop (PulseConnection says why).
 class SoundOutput {
 public:
     // Runs on the audio thread, with the output locked: it may call isPlaying() and stop(), and
     // should post anything longer to its own thread. It must not destroy the output; play()
-    // from it fails with wrongThread. A posted end may arrive after a later play(): check
-    // isPlaying() there.
+    // from it fails with wrongThread. A sound shorter than the server's wake-up may end before
+    // play() returns, and a posted end may arrive after a later play(): check isPlaying() there.
     using EndCallback = std::function<void(PlaybackEnd)>;
 
     explicit SoundOutput(std::chrono::milliseconds timeout = std::chrono::seconds(5));
