@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <list>
+#include <optional>
+
+namespace albrisa {
+
+class AlarmController;
+
+// The app's names on the session bus; one instance per user owns them.
+namespace app_bus {
+inline const QString name = QStringLiteral("app.albrisa.Albrisa");
+inline const QString objectPath = QStringLiteral("/app/albrisa/Albrisa");
+inline const QString interface = QStringLiteral("org.freedesktop.Application");
+} // namespace app_bus
+
+// The two buttons of a ringing alarm.
+enum class AppAction {
+    stopAlarm,     // "stop-alarm": make sure a re-ring is on its way
+    openChallenge, // "open-challenge": show the wake challenge in front
+};
+
+std::optional<AppAction> appActionNamed(const QString& name);
+QString appActionName(AppAction action);
+
+// Whether an action's parameter is acceptable: none, or one text that is empty or an alarm id
+// (UUID text).
+bool isAlarmParameter(const QVariantList& parameter);
+
+// org.freedesktop.Application for the controller: activation and the two actions. Calls from
+// another Unix user and malformed requests are refused with a D-Bus error and change nothing.
+// Lives as long as the process, like the controller.
+class AppActions : public QObject, protected QDBusContext {
+    Q_OBJECT
+public:
+    explicit AppActions(AlarmController& controller, QObject* parent = nullptr);
+    ~AppActions() override;
+
+    // Serves the interface at app_bus::objectPath; the bus name is claimed separately.
+    bool publish(QDBusConnection bus);
+
+    // Runs an action that did not come over the bus (the command line).
+    void run(AppAction action);
+    // No action is running.
+    bool isIdle() const;
+
+public slots:
+    void Activate(const QVariantMap& platformData);
+    void Open(const QStringList& uris, const QString& hint, const QVariantMap& platformData);
+    void ActivateAction(const QString& actionName, const QVariantList& parameter,
+                        const QVariantMap& platformData);
+
+signals:
+    // The app is asked to come to the front: the window shows and raises itself.
+    void raiseRequested();
+    // An action has run (and its caller has been answered).
+    void actionFinished();
+
+private:
+    // Whether the current bus call may go on; when not, it has been answered with an error.
+    bool acceptCall();
+
+    // A bus call whose answer is owed until its action has run.
+    struct PendingReply {
+        QDBusConnection bus;
+        QDBusMessage call;
+    };
+    void start(AppAction action, std::optional<PendingReply> reply);
+    QCoro::Task<> perform(AppAction action, std::optional<PendingReply> reply);
+
+    AlarmController& controller_;
+    // Running actions; finished ones are dropped when the next one starts.
+    std::list<QCoro::Task<>> running_;
+};
+
+} // namespace albrisa

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+namespace albrisa {
+
+class AlarmController;
+class AppActions;
+
+// What drives the controller while the app is in front (activation and the 5-second clock),
+// and when a process started in the background ends: once an action has run and no work is
+// left, or when no request has come for a while. Until there is a window, coming to the front
+// stands for the window becoming active.
+class AppLifetime : public QObject {
+    Q_OBJECT
+public:
+    AppLifetime(AlarmController& controller, AppActions& actions, QObject* parent = nullptr);
+
+    // The app is in front: activates the controller, and starts the clock the first time.
+    void enterFront();
+    // Waits in the background for a request; see the class comment.
+    void startInBackground();
+    bool isInFront() const { return inFront_; }
+
+signals:
+    // The process has nothing left to do.
+    void finished();
+
+private:
+    void checkBackground();
+
+    AlarmController& controller_;
+    AppActions& actions_;
+    QTimer clock_;
+    QTimer backgroundCheck_;
+    QElapsedTimer waitingSince_;
+    bool inFront_ = false;
+    bool actionRan_ = false;
+};
+
+} // namespace albrisa

@@ -1,0 +1,156 @@
+// albrisa: builds the app's parts, claims the app's bus name and runs; a second start hands its
+// request to the instance that runs.
+#include "alarm_controller.h"
+#include "app_actions.h"
+#include "app_lifetime.h"
+#include "app_options.h"
+
+#include "alarm_service_types.h"
+#include "backends/alarm_service_backend.h"
+#include "platform/resource_directory.h"
+#include "platform/sqlite_key_value_store.h"
+#include "platform/store_location.h"
+#include "platform/system_clock.h"
+#include "sound/sound_library.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusVariant>
+
+#include <array>
+#include <cstdio>
+#include <expected>
+
+using namespace albrisa;
+
+namespace {
+
+// The alarm service on this platform version or later offers the alarm framework.
+constexpr unsigned alarmFrameworkVersion = 26;
+// A forwarded action is answered once it has run.
+constexpr int forwardTimeout = 60000; // milliseconds
+
+int fail(const QString& message) {
+    std::fprintf(stderr, "albrisa: %s\n", qPrintable(message));
+    return 1;
+}
+
+std::filesystem::path defaultSoundDirectory() {
+    const std::array<std::filesystem::path, 2> fallbacks{ALBRISA_SOURCE_RESOURCES,
+                                                         ALBRISA_INSTALLED_RESOURCES};
+    const auto resources = findResourceDirectory(fallbacks);
+    return resources ? soundDirectory(*resources) : std::filesystem::path();
+}
+
+// The service's platform version; the call starts the service by bus activation when needed.
+std::expected<unsigned, QString> alarmServiceVersion(const QDBusConnection& bus) {
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        alarm_service::busName, alarm_service::objectPath,
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << QStringLiteral("app.albrisa.AlarmManager1") << QStringLiteral("PlatformVersion");
+    const QDBusReply<QDBusVariant> reply = bus.call(get);
+    if (!reply.isValid()) {
+        return std::unexpected(reply.error().message());
+    }
+    bool ok = false;
+    const unsigned version = reply.value().variant().toUInt(&ok);
+    if (!ok) {
+        return std::unexpected(QStringLiteral("it reported no platform version"));
+    }
+    return version;
+}
+
+// Hands the command line's request to the instance that owns the app's name.
+int forward(const QDBusConnection& bus, const AppOptions& options) {
+    if (options.background && !options.action) {
+        return 0; // nothing to hand over
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        app_bus::name, app_bus::objectPath, app_bus::interface,
+        options.action ? QStringLiteral("ActivateAction") : QStringLiteral("Activate"));
+    if (options.action) {
+        call << appActionName(*options.action)
+             << (options.alarmId.isEmpty() ? QVariantList{} : QVariantList{options.alarmId});
+    }
+    call << QVariantMap{};
+    const QDBusMessage reply = bus.call(call, QDBus::Block, forwardTimeout);
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        return fail(QStringLiteral("the running Albrisa did not take the request: ") +
+                    reply.errorMessage());
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("albrisa"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ALBRISA_VERSION));
+    const auto options = parseAppOptions(QCoreApplication::arguments());
+    if (!options) {
+        std::fprintf(stderr, "albrisa: %s\n", qPrintable(options.error()));
+        return 2;
+    }
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return fail(QStringLiteral("cannot reach the session bus: ") + bus.lastError().message());
+    }
+    if (bus.interface()->isServiceRegistered(app_bus::name)) {
+        return forward(bus, *options);
+    }
+
+    const auto version = alarmServiceVersion(bus);
+    if (!version) {
+        return fail(QStringLiteral("cannot reach the alarm service: ") + version.error());
+    }
+    if (*version < alarmFrameworkVersion) {
+        return fail(QStringLiteral("this system's alarm service is too old (platform version "
+                                   "%1; Albrisa needs %2 or later)")
+                        .arg(*version)
+                        .arg(alarmFrameworkVersion));
+    }
+    const auto storePath = options->storePath ? options->storePath : defaultStorePath();
+    if (!storePath) {
+        return fail(QStringLiteral("cannot tell where to keep the data: no home folder"));
+    }
+
+    SqliteKeyValueStore store(*storePath);
+    SystemClock clock;
+    const SoundLibrary sounds = SoundLibrary::load(defaultSoundDirectory());
+    AlarmServiceBackend backend(bus, clock);
+    AlarmController controller(backend, store, clock, sounds);
+    AppActions actions(controller);
+    AppLifetime lifetime(controller, actions);
+    QObject::connect(&lifetime, &AppLifetime::finished, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+
+    if (!actions.publish(bus)) {
+        return fail(QStringLiteral("cannot serve ") + app_bus::objectPath);
+    }
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> claimed =
+        bus.interface()->registerService(app_bus::name, QDBusConnectionInterface::DontQueueService,
+                                         QDBusConnectionInterface::DontAllowReplacement);
+    if (!claimed.isValid()) {
+        return fail(QStringLiteral("cannot claim ") + app_bus::name + QStringLiteral(": ") +
+                    claimed.error().message());
+    }
+    if (claimed.value() != QDBusConnectionInterface::ServiceRegistered) {
+        // Another instance started at the same moment.
+        return forward(bus, *options);
+    }
+
+    if (options->background) {
+        lifetime.startInBackground();
+    } else {
+        lifetime.enterFront();
+    }
+    if (options->action) {
+        actions.run(*options->action);
+    }
+    return QCoreApplication::exec();
+}
