@@ -41,15 +41,16 @@ PrivateBus::PrivateBus(const std::filesystem::path& activationDirectory) {
         activationDirectory.empty()
             ? std::string()
             : "<servicedir>" + activationDirectory.string() + "</servicedir>";
-    configuration_.write("session.conf",
-                         "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
-                         "1.0//EN\" \"http://www.freedesktop.org/standards/dbus/1.0/"
-                         "busconfig.dtd\">\n<busconfig><type>session</type>"
-                         "<listen>unix:tmpdir=/tmp</listen>" +
-                             services +
-                             "<policy context=\"default\"><allow send_destination=\"*\" "
-                             "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow "
-                             "own=\"*\"/></policy></busconfig>\n");
+    configuration_.write(
+        "session.conf",
+        "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
+        "1.0//EN\" \"http://www.freedesktop.org/standards/dbus/1.0/"
+        "busconfig.dtd\">\n<busconfig><type>session</type>"
+        "<listen>unix:tmpdir=/tmp</listen>" +
+            services +
+            "<policy context=\"default\"><allow user=\"*\"/><allow send_destination=\"*\" "
+            "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow "
+            "own=\"*\"/></policy></busconfig>\n");
     daemon_.setProgram(QStringLiteral("dbus-daemon"));
     daemon_.setArguments({QStringLiteral("--config-file"),
                           QString::fromStdString((configuration_.path() / "session.conf").string()),

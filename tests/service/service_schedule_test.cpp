@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <memory>
+#include <unistd.h>
 
 using namespace albrisa::test;
 
@@ -294,6 +295,52 @@ private slots:
         QVERIFY(exitCode != 0);
         QVERIFY2(errors.contains("app.albrisa.AlarmService"), qPrintable(errors));
         QVERIFY(h->service.isRunning());
+    }
+
+    void refusesCallersOfAnotherUser() {
+        if (::getuid() != 0) {
+            QSKIP("only root can call as another user");
+        }
+        startService();
+        h->authorize();
+        QCOMPARE(h->scheduleWeekly(alarmId(1), "main", 2, 7, 0).type(), QDBusError::NoError);
+        const auto before = h->alarms();
+        QProcessEnvironment onBus = QProcessEnvironment::systemEnvironment();
+        onBus.insert("DBUS_SESSION_BUS_ADDRESS", bus->address());
+        struct Call {
+            const char* method;
+            QStringList arguments;
+        };
+        for (const Call& call : {
+                 Call{"app.albrisa.AlarmManager1.ScheduleFixed",
+                      {"string:" + alarmId(2), "string:main",
+                       "double:" + QString::number(now() + 600), "string:"}},
+                 Call{"app.albrisa.AlarmManager1.Cancel", {"string:" + alarmId(1)}},
+                 Call{"app.albrisa.AlarmManager1.Alarms", {}},
+             }) {
+            QProcess other;
+            other.setProcessEnvironment(onBus);
+            other.start("setpriv",
+                        QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "dbus-send",
+                                    "--session", "--print-reply", "--dest=app.albrisa.AlarmService",
+                                    "/app/albrisa/AlarmService", call.method} +
+                            call.arguments);
+            QVERIFY(other.waitForFinished(20000));
+            const QString errors = QString::fromUtf8(other.readAllStandardError());
+            QVERIFY2(errors.contains("org.freedesktop.DBus.Error.AccessDenied"),
+                     qPrintable(call.method + (": " + errors)));
+        }
+        QProcess settings;
+        settings.setProcessEnvironment(onBus);
+        settings.start("setpriv",
+                       {"--reuid=65534", "--regid=65534", "--clear-groups", "dbus-send",
+                        "--session", "--print-reply", "--dest=app.albrisa.AlarmService",
+                        "/app/albrisa/SystemSettings",
+                        "app.albrisa.SystemSettings1.SetAuthorization", "string:denied"});
+        QVERIFY(settings.waitForFinished(20000));
+        QVERIFY(settings.readAllStandardError().contains("AccessDenied"));
+        QCOMPARE(h->alarms(), before);
+        QCOMPARE(h->manager.authorization(), "authorized");
     }
 
     void startsOnDemandThroughBusActivation() {
