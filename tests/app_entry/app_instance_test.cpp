@@ -1,0 +1,89 @@
+// The albrisa process on a private bus: one instance per user, a second start handing over,
+// the alarm service's version and the command line.
+#include "app_process.h"
+#include "service_harness.h"
+#include "temporary_directory.h"
+
+#include <QDBusConnectionInterface>
+#include <QTest>
+
+using namespace albrisa::test;
+
+namespace {
+
+const QString appName = QStringLiteral("app.albrisa.Albrisa");
+
+QString ownerOf(const PrivateBus& bus) {
+    return bus.connection().interface()->serviceOwner(appName).value();
+}
+
+} // namespace
+
+class AppInstanceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void runsOnceAndASecondStartHandsOver();
+    void endsWhenTheAlarmServiceIsTooOld();
+    void refusesBadCommandLines();
+};
+
+// A plain start builds the controller over the stored state and activates it: the switched-on
+// alarm reaches the service. Later starts only hand their request over.
+void AppInstanceTest::runsOnceAndASecondStartHandsOver() {
+    PrivateBus bus;
+    ServiceHarness service(bus);
+    QVERIFY(service.start());
+    service.authorize();
+    TemporaryDirectory folder;
+    const auto storePath = folder.path() / "albrisa.sqlite";
+    writeState(storePath, alarmSwitchedOn());
+    AppProcess app(bus, storePath);
+    QVERIFY(app.start());
+    QVERIFY(waitForAlarms(service, QStringLiteral("main"), 7));
+    const QString owner = ownerOf(bus);
+
+    for (const QStringList& arguments :
+         {QStringList{}, QStringList{QStringLiteral("--background")},
+          QStringList{QStringLiteral("--action"), QStringLiteral("open-challenge")}}) {
+        const auto [code, errors] = app.runAnother(arguments);
+        QVERIFY2(code == 0, qPrintable(arguments.join(u' ') + QStringLiteral(": ") + errors));
+        QVERIFY(app.isRunning());
+        QCOMPARE(ownerOf(bus), owner);
+    }
+}
+
+void AppInstanceTest::endsWhenTheAlarmServiceIsTooOld() {
+    PrivateBus bus;
+    ServiceHarness service(bus, {QStringLiteral("--platform-version"), QStringLiteral("18")});
+    QVERIFY(service.start());
+    TemporaryDirectory folder;
+    AppProcess app(bus, folder.path() / "albrisa.sqlite");
+
+    const auto [code, errors] = app.runAnother({});
+    QCOMPARE(code, 1);
+    QVERIFY2(errors.contains(QStringLiteral("too old")), qPrintable(errors));
+    QVERIFY(!appNameOwned(bus));
+}
+
+void AppInstanceTest::refusesBadCommandLines() {
+    PrivateBus bus;
+    TemporaryDirectory folder;
+    AppProcess app(bus, folder.path() / "albrisa.sqlite");
+    const QString id = alarmId(1);
+    const QStringList cases[] = {
+        {QStringLiteral("--action"), QStringLiteral("snooze")},
+        {QStringLiteral("--alarm"), id},
+        {QStringLiteral("--action"), QStringLiteral("stop-alarm"), QStringLiteral("--alarm"),
+         QStringLiteral("tomorrow")},
+        {QStringLiteral("tomorrow")},
+    };
+    for (const QStringList& arguments : cases) {
+        const auto [code, errors] = app.runAnother(arguments);
+        QVERIFY2(code == 2, qPrintable(arguments.join(u' ')));
+        QVERIFY2(errors.startsWith(QStringLiteral("albrisa: ")), qPrintable(errors));
+    }
+    QVERIFY(!appNameOwned(bus));
+}
+
+QTEST_GUILESS_MAIN(AppInstanceTest)
+#include "app_instance_test.moc"
