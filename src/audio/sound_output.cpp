@@ -18,16 +18,27 @@ namespace albrisa {
 
 namespace {
 
-// pa_threaded_mainloop's lock as a BasicLockable; it is recursive, so the end callback may call
-// back in.
+// pa_threaded_mainloop's lock as a BasicLockable. The loop thread already holds it while it
+// runs a callback (and may not take it again), so there it is left alone: the end callback can
+// call back in.
 class LoopLock {
 public:
-    explicit LoopLock(pa_threaded_mainloop* loop) : loop_(loop) {}
-    void lock() { pa_threaded_mainloop_lock(loop_); }
-    void unlock() { pa_threaded_mainloop_unlock(loop_); }
+    explicit LoopLock(pa_threaded_mainloop* loop)
+        : loop_(loop), held_(pa_threaded_mainloop_in_thread(loop) != 0) {}
+    void lock() {
+        if (!held_) {
+            pa_threaded_mainloop_lock(loop_);
+        }
+    }
+    void unlock() {
+        if (!held_) {
+            pa_threaded_mainloop_unlock(loop_);
+        }
+    }
 
 private:
     pa_threaded_mainloop* loop_;
+    bool held_;
 };
 
 constexpr pa_usec_t bufferUsec = 250'000;

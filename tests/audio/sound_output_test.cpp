@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <expected>
 #include <memory>
 #include <mutex>
 #include <numbers>
@@ -220,6 +221,34 @@ TEST_F(SoundOutputTest, LoopsFollowEachOtherFrameForFrameWithNothingAfterTheLast
             EXPECT_LT(loudest, 1e-3f) << "sound after the last loop";
         }
     }
+}
+
+TEST_F(SoundOutputTest, TheEndCallbackMayAskAndStopButNotPlay) {
+    const std::filesystem::path sounds = directory_.path() / "sounds";
+    std::filesystem::create_directories(sounds);
+    writeTone(sounds / "short.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 1, 2205);
+    const SoundLibrary library = SoundLibrary::load(sounds);
+
+    std::mutex mutex;
+    std::optional<std::expected<void, SoundOutputError>> replayed;
+    std::optional<bool> playing;
+    output_->setEndCallback([&](PlaybackEnd) {
+        const bool isPlaying = output_->isPlaying();
+        output_->stop();
+        auto played = output_->play(library, "short.wav", 1);
+        std::scoped_lock lock(mutex);
+        playing = isPlaying;
+        replayed = played;
+    });
+    ASSERT_TRUE(output_->play(library, "short.wav", 1));
+    ASSERT_TRUE(eventually([&] {
+        std::scoped_lock lock(mutex);
+        return replayed.has_value();
+    }));
+    std::scoped_lock lock(mutex);
+    EXPECT_EQ(playing, false);
+    EXPECT_EQ(*replayed, std::unexpected(SoundOutputError::wrongThread));
+    EXPECT_FALSE(output_->isPlaying());
 }
 
 TEST_F(SoundOutputTest, ANewSoundReplacesThePlayingOne) {
