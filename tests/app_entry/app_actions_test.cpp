@@ -15,6 +15,8 @@
 #include <csignal>
 #include <memory>
 
+#include <unistd.h>
+
 using namespace albrisa;
 using namespace albrisa::test;
 
@@ -54,6 +56,7 @@ private slots:
     void secondStartHandsItsActionToTheRunningApp();
     void openChallengeBringsTheAppToTheFront();
     void theBusStartsTheAppAndTheServiceForAnAction();
+    void refusesCallersOfAnotherUser();
 };
 
 // Stopping twice in a row (with an id, and as a launcher does, without one) leaves one re-ring a
@@ -173,6 +176,23 @@ void AppActionsTest::theBusStartsTheAppAndTheServiceForAnAction() {
                                 .value();
     QVERIFY(servicePid != 0);
     ::kill(pid_t(servicePid), SIGKILL);
+}
+
+void AppActionsTest::refusesCallersOfAnotherUser() {
+    if (::getuid() != 0) {
+        QSKIP("only root can call as another user");
+    }
+    Fixture f;
+    QVERIFY(f.start({QStringLiteral("--background")}));
+
+    const QString denied = QDBusError::errorString(QDBusError::AccessDenied);
+    QCOMPARE(callAsAnotherUser(f.bus, {QStringLiteral("Activate")}), denied);
+    QCOMPARE(callAsAnotherUser(f.bus, {QStringLiteral("ActivateAction"),
+                                       QStringLiteral("stop-alarm"), alarmId(1)}),
+             denied);
+    QVERIFY(f.reRings().isEmpty());
+    QVERIFY(readState(f.storePath)->retries.empty());
+    QVERIFY(f.app.isRunning());
 }
 
 QTEST_GUILESS_MAIN(AppActionsTest)

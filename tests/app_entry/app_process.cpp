@@ -108,6 +108,19 @@ QString appProgram() {
     return QStringLiteral(ALBRISA_APP);
 }
 
+QString callAsAnotherUser(const PrivateBus& bus, const QStringList& call) {
+    QProcess caller;
+    caller.start(QStringLiteral("setpriv"),
+                 QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                             QStringLiteral("--clear-groups"), QStringLiteral(ALBRISA_BUS_CALLER),
+                             bus.address()} +
+                     call);
+    if (!caller.waitForFinished(processTimeout)) {
+        qFatal("bus_caller did not end");
+    }
+    return QString::fromUtf8(caller.readAllStandardOutput()).trimmed();
+}
+
 void writeServiceFile(const TemporaryDirectory& folder, const std::string& name,
                       const std::string& installedProgram, const std::string& command) {
     std::string file = sourceFileBytes("resources/dbus/" + name + ".service.in");

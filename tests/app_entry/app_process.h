@@ -46,6 +46,9 @@ private:
 
 // The albrisa under test.
 QString appProgram();
+// Runs bus_caller (Activate, or ActivateAction with an action and an id) as the Unix user
+// 65534: the error name it got, empty when its call was answered.
+QString callAsAnotherUser(const PrivateBus& bus, const QStringList& call);
 // A shipped D-Bus service file (resources/dbus/NAME.service.in) whose installed program is
 // replaced by `command`; written into `folder` as NAME.service.
 void writeServiceFile(const TemporaryDirectory& folder, const std::string& name,
