@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <memory>
+#include <vector>
 
 #include <unistd.h>
 
@@ -59,20 +60,24 @@ private slots:
     void refusesCallersOfAnotherUser();
 };
 
-// Stopping twice in a row (with an id, and as a launcher does, without one) leaves one re-ring a
-// minute ahead, held by the service and recorded in the store; then the process ends by itself.
+// Stopping several times in a row, with each accepted form of the parameter (an id in either
+// case, the empty text, and none, as a launcher sends), leaves one re-ring a minute ahead, held by
+// the service and recorded in the store; then the process ends by itself.
 void AppActionsTest::stopInTheBackgroundSchedulesOneReRingAndEnds() {
     Fixture f;
     QVERIFY(f.start({QStringLiteral("--background")}));
 
     const double before = now();
-    QDBusPendingCall first = activateActionAsync(f.bus, QStringLiteral("stop-alarm"), {alarmId(1)});
-    QDBusPendingCall second = activateActionAsync(f.bus, QStringLiteral("stop-alarm"), {});
-    first.waitForFinished();
-    second.waitForFinished();
+    const QVariantList parameters[] = {{alarmId(1)}, {alarmId(0xABC).toLower()}, {QString()}, {}};
+    std::vector<QDBusPendingCall> calls;
+    for (const QVariantList& parameter : parameters) {
+        calls.push_back(activateActionAsync(f.bus, QStringLiteral("stop-alarm"), parameter));
+    }
+    for (QDBusPendingCall& call : calls) {
+        call.waitForFinished();
+        QVERIFY2(!call.isError(), qPrintable(call.error().message()));
+    }
     const double after = now();
-    QVERIFY2(!first.isError(), qPrintable(first.error().message()));
-    QVERIFY2(!second.isError(), qPrintable(second.error().message()));
 
     const QList<QVariantMap> reRings = f.reRings();
     QCOMPARE(reRings.size(), 1);
