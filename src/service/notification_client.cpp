@@ -18,9 +18,11 @@ const QString applicationName = QStringLiteral("Albrisa");
 
 NotificationClient::NotificationClient(QDBusConnection bus, QObject* parent)
     : QObject(parent), bus_(std::move(bus)) {
-    bus_.connect(service, path, interface, QStringLiteral("ActionInvoked"), this,
+    // Matched by path and interface rather than by the well-known name, so that no signal is
+    // missed while the name's owner is still being looked up; isFromServer() filters.
+    bus_.connect(QString(), path, interface, QStringLiteral("ActionInvoked"), this,
                  SLOT(onActionInvoked(uint, QString)));
-    bus_.connect(service, path, interface, QStringLiteral("NotificationClosed"), this,
+    bus_.connect(QString(), path, interface, QStringLiteral("NotificationClosed"), this,
                  SLOT(onClosed(uint, uint)));
 }
 
@@ -45,6 +47,7 @@ void NotificationClient::notify(const Notification& notification,
                     shown(std::nullopt);
                     return;
                 }
+                server_ = reply.reply().service();
                 shown(reply.value());
             });
 }
@@ -56,12 +59,20 @@ void NotificationClient::close(uint id) {
     bus_.send(call);
 }
 
+bool NotificationClient::isFromServer() const {
+    return calledFromDBus() && !server_.isEmpty() && message().service() == server_;
+}
+
 void NotificationClient::onActionInvoked(uint id, const QString& key) {
-    emit actionInvoked(id, key);
+    if (isFromServer()) {
+        emit actionInvoked(id, key);
+    }
 }
 
 void NotificationClient::onClosed(uint id, uint reason) {
-    emit closed(id, reason);
+    if (isFromServer()) {
+        emit closed(id, reason);
+    }
 }
 
 } // namespace albrisa

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -20,8 +21,9 @@ struct Notification {
 };
 
 // The client of the desktop's notification server. Calls never wait: a server that is missing or
-// slow does not hold the service up.
-class NotificationClient : public QObject {
+// slow does not hold the service up. Signals count only from the server that showed our
+// notifications (the sender of the latest Notify reply).
+class NotificationClient : public QObject, protected QDBusContext {
     Q_OBJECT
 public:
     explicit NotificationClient(QDBusConnection bus, QObject* parent = nullptr);
@@ -39,7 +41,10 @@ private slots:
     void onClosed(uint id, uint reason);
 
 private:
+    bool isFromServer() const;
+
     QDBusConnection bus_;
+    QString server_; // unique bus name of the server that answered last
     bool warned_ = false;
 };
 
