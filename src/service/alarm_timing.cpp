@@ -62,6 +62,9 @@ bool hasRungOut(const ServiceAlarm& alarm, Timestamp now) {
 }
 
 ServiceAlarm recomputed(ServiceAlarm alarm, Timestamp now, const Calendar& calendar) {
+    if (alarm.alertingSince && *alarm.alertingSince > now) {
+        alarm.alertingSince = now;
+    }
     if (const auto* weekly = std::get_if<WeeklySchedule>(&alarm.schedule)) {
         alarm.next = nextWeeklyInstant(*weekly, now, calendar);
     }

@@ -37,8 +37,8 @@ std::optional<ServiceAlarm> afterRing(ServiceAlarm alarm, Timestamp now, const C
 // Whether a ringing alarm has rung for its longest time at `now`.
 bool hasRungOut(const ServiceAlarm& alarm, Timestamp now);
 
-// The weekly alarm's next instant recomputed from `now` (a new zone or a clock change); other
-// alarms are returned unchanged.
+// The alarm after a new zone or a clock change at `now`: a weekly alarm's next instant comes
+// from `now`, and a ring that began "after" `now` (the clock went back) counts from `now`.
 ServiceAlarm recomputed(ServiceAlarm alarm, Timestamp now, const Calendar& calendar);
 
 // The earliest instant at which one of the alarms starts or stops ringing.

@@ -247,6 +247,9 @@ TEST(ServiceTiming, RingsStartAtTheInstantAndEndAfterTenMinutesOrAStop) {
     EXPECT_EQ(timing::nextEvent(ringing), at + 600.2);
     EXPECT_FALSE(timing::hasRungOut(fixed, at + 600.1));
     EXPECT_TRUE(timing::hasRungOut(fixed, at + 600.2));
+    // The clock set back an hour: the ring still lasts ten minutes from then.
+    EXPECT_EQ(timing::recomputed(fixed, at - 3600, madrid).alertingSince, at - 3600);
+    EXPECT_EQ(timing::recomputed(fixed, at + 60, madrid).alertingSince, at + 0.2);
 
     EXPECT_EQ(timing::afterRing(fixed, at + 30, madrid), std::nullopt);
     const auto waitingAgain = timing::afterRing(weekly, at + 30, madrid);
