@@ -12,6 +12,7 @@
 #include "permission_prompt.h"
 #include "platform/resource_directory.h"
 #include "platform/system_calendar.h"
+#include "pulse_alarm_sound_player.h"
 #include "service_options.h"
 #include "sound/sound_library.h"
 #include "system_settings.h"
@@ -26,6 +27,7 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 using namespace albrisa;
 
@@ -73,8 +75,12 @@ int main(int argc, char* argv[]) {
     }
     const SoundLibrary sounds =
         SoundLibrary::load(options->soundDirectory.value_or(defaultSoundDirectory()));
-    // The audio output plugs in here; until then every ring is silent.
-    SilentSoundPlayer player;
+    SilentSoundPlayer silent;
+    std::optional<PulseAlarmSoundPlayer> speaker;
+    if (options->sound) {
+        speaker.emplace();
+    }
+    AlarmSoundPlayer& player = speaker ? static_cast<AlarmSoundPlayer&>(*speaker) : silent;
 
     WallClockTimer timer;
     AlarmScheduler scheduler(**database, timer, [] { return currentCalendar(); });

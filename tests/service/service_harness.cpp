@@ -103,9 +103,12 @@ ServiceProcess::~ServiceProcess() {
 }
 
 QStringList ServiceProcess::arguments() const {
-    return QStringList{QStringLiteral("--data-dir"), QString::fromStdString(dataDirectory_),
-                       QStringLiteral("--sounds"), testSounds(), QStringLiteral("--no-sound")} +
-           extraArguments_;
+    QStringList arguments{QStringLiteral("--data-dir"), QString::fromStdString(dataDirectory_),
+                          QStringLiteral("--sounds"), testSounds()};
+    if (!sound_) {
+        arguments.append(QStringLiteral("--no-sound"));
+    }
+    return arguments + extraArguments_;
 }
 
 bool ServiceProcess::start() {

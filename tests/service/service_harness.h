@@ -47,6 +47,8 @@ public:
     // kill -9, and waits until the bus has dropped the name.
     void kill();
     bool isRunning() const { return process_.state() != QProcess::NotRunning; }
+    // Lets the next start() play sounds on the sound server of PULSE_SERVER.
+    void enableSound() { sound_ = true; }
     // Runs a second process with the same arguments and gives its exit code and error output.
     std::pair<int, QString> runAnother() const;
     QString errorOutput();
@@ -57,6 +59,7 @@ private:
     const PrivateBus& bus_;
     std::filesystem::path dataDirectory_;
     QStringList extraArguments_;
+    bool sound_ = false;
     QProcess process_;
     QString errors_;
 };
