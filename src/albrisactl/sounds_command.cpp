@@ -40,9 +40,7 @@ std::optional<std::filesystem::path> resourcesFor(const std::optional<std::strin
     if (option) {
         return firstExistingDirectory(std::array{std::filesystem::path(*option)});
     }
-    const std::array<std::filesystem::path, 2> fallbacks{ALBRISA_SOURCE_RESOURCES,
-                                                         ALBRISA_INSTALLED_RESOURCES};
-    return findResourceDirectory(fallbacks);
+    return findResourceDirectory();
 }
 
 struct SoundsArguments {

@@ -20,7 +20,6 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 
-#include <array>
 #include <cstdio>
 #include <expected>
 
@@ -39,9 +38,7 @@ int fail(const QString& message) {
 }
 
 std::filesystem::path defaultSoundDirectory() {
-    const std::array<std::filesystem::path, 2> fallbacks{ALBRISA_SOURCE_RESOURCES,
-                                                         ALBRISA_INSTALLED_RESOURCES};
-    const auto resources = findResourceDirectory(fallbacks);
+    const auto resources = findResourceDirectory();
     return resources ? soundDirectory(*resources) : std::filesystem::path();
 }
 

@@ -1,5 +1,6 @@
 #include "resource_directory.h"
 
+#include <array>
 #include <cstdlib>
 #include <system_error>
 
@@ -39,6 +40,12 @@ findResourceDirectory(std::span<const std::filesystem::path> fallbacks) {
     }
     return firstExistingDirectory(
         resourceDirectoryCandidates(std::getenv("ALBRISA_RESOURCES"), executable, fallbacks));
+}
+
+std::optional<std::filesystem::path> findResourceDirectory() {
+    const std::array<std::filesystem::path, 2> fallbacks{ALBRISA_SOURCE_RESOURCES,
+                                                         ALBRISA_INSTALLED_RESOURCES};
+    return findResourceDirectory(fallbacks);
 }
 
 } // namespace albrisa

@@ -23,6 +23,9 @@ firstExistingDirectory(std::span<const std::filesystem::path> candidates);
 std::optional<std::filesystem::path>
 findResourceDirectory(std::span<const std::filesystem::path> fallbacks);
 
+// The same with this build's fallbacks: the source tree's resources, then the installed ones.
+std::optional<std::filesystem::path> findResourceDirectory();
+
 // The sound catalogue lives in this folder of the resources.
 inline std::filesystem::path soundDirectory(const std::filesystem::path& resources) {
     return resources / "sounds";

@@ -24,7 +24,6 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 
-#include <array>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -39,9 +38,7 @@ int fail(const std::string& message) {
 }
 
 std::filesystem::path defaultSoundDirectory() {
-    const std::array<std::filesystem::path, 2> fallbacks{ALBRISA_SOURCE_RESOURCES,
-                                                         ALBRISA_INSTALLED_RESOURCES};
-    const auto resources = findResourceDirectory(fallbacks);
+    const auto resources = findResourceDirectory();
     return resources ? soundDirectory(*resources) : std::filesystem::path();
 }
 
