@@ -18,5 +18,10 @@ Command planCommand(CLI::App& command);
 Command soundsCommand(CLI::App& command);
 Command problemsCommand(CLI::App& command);
 Command statsCommand(CLI::App& command);
+#ifdef ALBRISACTL_WITH_SERVICE
+// Over the session bus, with the running alarm service.
+Command alarmsCommand(CLI::App& command);
+Command permissionCommand(CLI::App& command);
+#endif
 
 } // namespace albrisa::ctl

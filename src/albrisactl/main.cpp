@@ -1,4 +1,5 @@
-// albrisactl: tells why an alarm will or will not ring, from a stored state document.
+// albrisactl: tells why an alarm will or will not ring, from a stored state document or the
+// running alarm service.
 #include "command_line.h"
 #include "commands.h"
 #include "time_text.h"
@@ -29,6 +30,10 @@ constexpr Subcommand subcommands[] = {
     {"sounds", "Print the sound of each day", soundsCommand},
     {"problems", "Print the problems of a challenge from its seed", problemsCommand},
     {"stats", "Print the wake statistics of a state document as JSON", statsCommand},
+#ifdef ALBRISACTL_WITH_SERVICE
+    {"alarms", "Print the alarm service's alarms as JSON", alarmsCommand},
+    {"permission", "Print or change the app's permission to schedule alarms", permissionCommand},
+#endif
 };
 
 std::string sentence(std::string text) {
@@ -39,7 +44,8 @@ std::string sentence(std::string text) {
 }
 
 int run(int argc, char** argv) {
-    CLI::App app("Tells why an alarm will or will not ring, from a stored state document.",
+    CLI::App app("Tells why an alarm will or will not ring, from a stored state document or the "
+                 "running alarm service.",
                  "albrisactl");
     app.require_subcommand(1);
     // As before CLI11, a repeated option keeps its last value.

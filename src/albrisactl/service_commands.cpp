@@ -1,0 +1,165 @@
+// The commands that talk to the running alarm service over the session bus.
+#include "command_line.h"
+#include "commands.h"
+#include "time_text.h"
+
+#include "alarm_manager_proxy.h"
+#include "alarm_service_types.h"
+#include "platform/system_calendar.h"
+#include "system_settings_proxy.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusReply>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+namespace albrisa::ctl {
+
+namespace {
+
+using nlohmann::json;
+
+// The bus calls need an application object; one per command run.
+class BusSession {
+public:
+    BusSession() : application_(argc_, argv_.data()) { registerAlarmServiceTypes(); }
+
+    AlarmManagerProxy manager() const {
+        return AlarmManagerProxy(alarm_service::busName, alarm_service::objectPath,
+                                 QDBusConnection::sessionBus());
+    }
+    SystemSettingsProxy settings() const {
+        return SystemSettingsProxy(alarm_service::busName, alarm_service::settingsPath,
+                                   QDBusConnection::sessionBus());
+    }
+
+private:
+    int argc_ = 1;
+    std::array<char*, 2> argv_{const_cast<char*>("albrisactl"), nullptr};
+    QCoreApplication application_;
+};
+
+// Prints why the service could not be asked and returns 1.
+int unreachable(const std::string& command, const QDBusError& error) {
+    std::cerr << "albrisactl: " << command
+              << ": the alarm service does not answer: " << error.message().toStdString() << '\n';
+    return 1;
+}
+
+// "2026-12-17T06:45:00+01:00": the instant as a clock in the zone reads it.
+std::string localText(Timestamp instant, const Calendar& calendar) {
+    const DateComponents c = calendar.components(instant);
+    const long offset = std::lround(calendar.utcOffset(instant) / 60);
+    const long magnitude = offset < 0 ? -offset : offset;
+    std::array<char, 48> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld",
+                  c.year, c.month, c.day, c.hour, c.minute, static_cast<int>(c.second),
+                  offset < 0 ? '-' : '+', magnitude / 60, magnitude % 60);
+    return buffer.data();
+}
+
+json valueJson(const QVariant& value) {
+    switch (value.metaType().id()) {
+    case QMetaType::Double:
+        return value.toDouble();
+    case QMetaType::UChar:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+        return value.toLongLong();
+    case QMetaType::Bool:
+        return value.toBool();
+    default:
+        return value.toString().toStdString();
+    }
+}
+
+struct AlarmsArguments {
+    std::string zone;
+};
+
+// The service's alarms as JSON, each next instant also as local time.
+int alarms(const AlarmsArguments& arguments) {
+    auto calendar = arguments.zone.empty() ? std::expected<Calendar, std::string>(currentCalendar())
+                                           : calendarForZone(arguments.zone);
+    if (!calendar) {
+        return fail("alarms: " + calendar.error());
+    }
+    const BusSession session;
+    AlarmManagerProxy manager = session.manager();
+    const QDBusReply<QList<QVariantMap>> reply = manager.Alarms();
+    if (!reply.isValid()) {
+        return unreachable("alarms", reply.error());
+    }
+    json list = json::array();
+    for (const QVariantMap& alarm : reply.value()) {
+        json entry = json::object();
+        for (auto field = alarm.cbegin(); field != alarm.cend(); ++field) {
+            entry[field.key().toStdString()] = valueJson(field.value());
+        }
+        if (const auto next = alarm.find(QStringLiteral("next")); next != alarm.cend()) {
+            entry["nextLocal"] = localText(Timestamp{next->toDouble()}, *calendar);
+        }
+        list.push_back(std::move(entry));
+    }
+    std::cout << list.dump() << '\n';
+    return 0;
+}
+
+struct PermissionArguments {
+    std::string change;
+};
+
+// Prints the app's permission, or changes it as the system's settings page would.
+int permission(const PermissionArguments& arguments) {
+    const BusSession session;
+    if (arguments.change.empty()) {
+        AlarmManagerProxy manager = session.manager();
+        const QString authorization = manager.authorization();
+        if (const QDBusError error = manager.lastError(); error.isValid()) {
+            return unreachable("permission", error);
+        }
+        std::cout << authorization.toStdString() << '\n';
+        return 0;
+    }
+    const QString value = arguments.change == "grant"    ? QStringLiteral("authorized")
+                          : arguments.change == "revoke" ? QStringLiteral("denied")
+                                                         : QStringLiteral("notDetermined");
+    SystemSettingsProxy settings = session.settings();
+    const QDBusReply<void> reply = settings.SetAuthorization(value);
+    if (!reply.isValid()) {
+        return unreachable("permission", reply.error());
+    }
+    std::cout << value.toStdString() << '\n';
+    return 0;
+}
+
+} // namespace
+
+Command alarmsCommand(CLI::App& command) {
+    auto arguments = std::make_shared<AlarmsArguments>();
+    command
+        .add_option("--tz", arguments->zone,
+                    "IANA time zone of the local times (default: the system's)")
+        ->type_name("ZONE");
+    return [arguments] { return alarms(*arguments); };
+}
+
+Command permissionCommand(CLI::App& command) {
+    auto arguments = std::make_shared<PermissionArguments>();
+    command
+        .add_option("CHANGE", arguments->change,
+                    "grant, revoke (removes the alarms) or reset (asks again); none prints it")
+        ->type_name("")
+        ->check(CLI::IsMember({"grant", "revoke", "reset"}));
+    return [arguments] { return permission(*arguments); };
+}
+
+} // namespace albrisa::ctl
