@@ -243,6 +243,13 @@ void BM_ServiceMemory(benchmark::State& bench) {
             return;
         }
         bench.counters["rss_MB"] = double(kilobytes) / 1024.0;
+        // Most of the RSS is shared libraries' pages (Qt, ICU, libstdc++) that every Qt process
+        // shares; the proportional and private figures tell what the service itself costs.
+        const std::string rollup = "/proc/" + std::to_string(pid) + "/smaps_rollup";
+        bench.counters["pss_MB"] = double(statusField(rollup, "Pss")) / 1024.0;
+        bench.counters["private_MB"] =
+            double(statusField(rollup, "Private_Clean") + statusField(rollup, "Private_Dirty")) /
+            1024.0;
     }
 }
 BENCHMARK(BM_ServiceMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
