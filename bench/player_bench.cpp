@@ -1,0 +1,198 @@
+// The alarm audio player on a private PulseAudio server: how soon a ring reaches the server,
+// and how much of a core the player takes while its sound loops.
+#include "model/calendar.h"
+#include "monitor_recorder.h"
+#include "platform/virtual_clock.h"
+#include "player/alarm_audio_player.h"
+#include "pulse_server.h"
+#include "scoped_environment.h"
+#include "sound/sound_library.h"
+#include "temporary_directory.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+#include <sndfile.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace albrisa;
+using namespace std::chrono_literals;
+using Steady = std::chrono::steady_clock;
+
+QCoreApplication& application() {
+    static int argc = 1;
+    static char name[] = "player_bench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+double secondsSince(Steady::time_point start) {
+    return std::chrono::duration<double>(Steady::now() - start).count();
+}
+
+// A square wave from its first frame, so the onset shows at once on the monitor.
+bool writeTone(const std::filesystem::path& path, double seconds) {
+    constexpr int rate = 44100;
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = 1;
+    info.format = SF_FORMAT_CAF | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (file == nullptr) {
+        return false;
+    }
+    const auto frames = static_cast<sf_count_t>(seconds * rate);
+    std::vector<float> samples;
+    for (sf_count_t frame = 0; frame < frames; ++frame) {
+        samples.push_back(frame / 50 % 2 == 0 ? 0.5f : -0.5f);
+    }
+    const bool written = sf_writef_float(file, samples.data(), frames) == frames;
+    sf_close(file);
+    return written;
+}
+
+// A private server with a sound directory, this process's libpulse pointed at it.
+class PrivateSoundServer {
+public:
+    bool start(benchmark::State& bench) {
+        server_.emplace(directory_.path() / "pulse");
+        if (!server_->start()) {
+            bench.SkipWithError(("no private PulseAudio server: " + server_->failure()).c_str());
+            return false;
+        }
+        const std::filesystem::path home = directory_.path() / "client-home";
+        std::filesystem::create_directories(home);
+        directory_.write("client.conf");
+        const std::string client = (directory_.path() / "client.conf").string();
+        environment_.emplace(std::initializer_list<std::pair<const char*, const char*>>{});
+        environment_->set("PULSE_SERVER", server_->address().c_str());
+        environment_->set("PULSE_CLIENTCONFIG", client.c_str());
+        for (const char* name :
+             {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "PULSE_RUNTIME_PATH"}) {
+            environment_->set(name, home.c_str());
+        }
+        const auto sounds = directory_.path() / "sounds";
+        std::filesystem::create_directories(sounds);
+        if (!writeTone(sounds / "tono.caf", 3.0)) {
+            bench.SkipWithError("cannot write the sound");
+            return false;
+        }
+        library_ = SoundLibrary::load(sounds);
+        return true;
+    }
+
+    ~PrivateSoundServer() {
+        environment_.reset();
+        server_.reset();
+    }
+
+    std::string address() const { return server_->address(); }
+    const SoundLibrary& library() const { return library_; }
+
+private:
+    test::TemporaryDirectory directory_;
+    std::optional<test::PulseServer> server_;
+    std::optional<test::ScopedEnvironment> environment_;
+    SoundLibrary library_;
+};
+
+bool heard(const test::MonitorRecorder& recorder) {
+    for (const float sample : recorder.samples()) {
+        if (std::fabs(sample) > 0.1f) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// From ring() to its sound on the server: the call itself (it returns once the server has made
+// the stream ready), and the first frames on the speaker's monitor, after the null sink has
+// mixed them (an upper bound of when the server took them).
+void BM_RingToFirstFrames(benchmark::State& bench) {
+    application();
+    PrivateSoundServer server;
+    if (!server.start(bench)) {
+        return;
+    }
+    VirtualClock clock(Timestamp{800000000}, Calendar::fixed("Europe/Madrid", "es_ES"));
+    AlarmAudioPlayer player(server.library(), clock, 5s);
+    double ringTotal = 0;
+    double heardTotal = 0;
+    double heardWorst = 0;
+    for (auto _ : bench) {
+        test::MonitorRecorder recorder;
+        if (!recorder.start(server.address(), "speaker")) {
+            bench.SkipWithError("cannot record the speaker");
+            return;
+        }
+        clock.advance(2); // past the ring throttle
+        const auto start = Steady::now();
+        player.ring("tono.caf");
+        const double ring = secondsSince(start);
+        while (!heard(recorder) && secondsSince(start) < 5) {
+            std::this_thread::sleep_for(200us);
+        }
+        const double heardAfter = secondsSince(start);
+        bench.SetIterationTime(heardAfter);
+        ringTotal += ring;
+        heardTotal += heardAfter;
+        heardWorst = std::max(heardWorst, heardAfter);
+        player.stop();
+        VirtualClock::settle();
+    }
+    const auto runs = static_cast<double>(bench.iterations());
+    bench.counters["ring_call_ms"] = 1000 * ringTotal / runs;
+    bench.counters["first_frames_ms"] = 1000 * heardTotal / runs;
+    bench.counters["first_frames_worst_ms"] = 1000 * heardWorst;
+}
+BENCHMARK(BM_RingToFirstFrames)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// CPU time of the whole process (the player's audio threads and its event loop) while a ring
+// loops for ten seconds, as a share of one core.
+void BM_LoopCpuShare(benchmark::State& bench) {
+    application();
+    PrivateSoundServer server;
+    if (!server.start(bench)) {
+        return;
+    }
+    VirtualClock clock(Timestamp{800000000}, Calendar::fixed("Europe/Madrid", "es_ES"));
+    AlarmAudioPlayer player(server.library(), clock, 5s);
+    for (auto _ : bench) {
+        player.ring("tono.caf");
+        VirtualClock::settle();
+        const double cpuBefore = processCpuSeconds();
+        const auto start = Steady::now();
+        while (secondsSince(start) < 10) {
+            std::this_thread::sleep_for(100ms);
+            QCoreApplication::processEvents();
+        }
+        const double share = (processCpuSeconds() - cpuBefore) / secondsSince(start);
+        bench.counters["cpu_percent"] = 100 * share;
+        bench.counters["still_playing"] = player.playingFile() == "tono.caf" ? 1 : 0;
+        player.stop();
+    }
+}
+BENCHMARK(BM_LoopCpuShare)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+} // namespace

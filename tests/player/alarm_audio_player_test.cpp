@@ -1,0 +1,316 @@
+#include "audio/output_volume.h"
+#include "model/calendar.h"
+#include "platform/virtual_clock.h"
+#include "player/alarm_audio_player.h"
+#include "private_server_test.h"
+#include "sound/sound_library.h"
+#include "stream_indexes.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace albrisa {
+namespace {
+
+using namespace std::chrono_literals;
+using test::eventually;
+
+// Writes a mono tone of `seconds` as a CAF file, like the shipped sounds.
+void writeTone(const std::filesystem::path& path, double seconds) {
+    constexpr int rate = 22050;
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = 1;
+    info.format = SF_FORMAT_CAF | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    const auto frames = static_cast<sf_count_t>(seconds * rate);
+    std::vector<float> samples;
+    for (sf_count_t frame = 0; frame < frames; ++frame) {
+        samples.push_back(0.4f * static_cast<float>(std::sin(2 * std::numbers::pi * 660.0 *
+                                                             double(frame) / rate)));
+    }
+    EXPECT_EQ(sf_writef_float(file, samples.data(), frames), frames);
+    sf_close(file);
+}
+
+class AlarmAudioPlayerTest : public test::PrivateServerTest {
+protected:
+    void SetUp() override {
+        PrivateServerTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        std::filesystem::create_directories(sounds());
+        writeTone(sounds() / "tono.caf", 2.0);
+        writeTone(sounds() / "otro.caf", 2.0);
+        writeTone(sounds() / "corto.caf", 0.2);
+        library_ = SoundLibrary::load(sounds());
+        player_ = std::make_unique<AlarmAudioPlayer>(library_, clock_, 10s);
+        user_.emplace(10s);
+    }
+
+    void TearDown() override {
+        player_.reset();
+        user_.reset();
+        VirtualClock::settle();
+        PrivateServerTest::TearDown();
+    }
+
+    std::filesystem::path sounds() const { return directory_.path() / "sounds"; }
+
+    // The level of a sink as the server reports it to another client.
+    float serverLevel(const std::string& sink) const {
+        for (const test::SeenSink& seen : test::seenSinks(server_->address())) {
+            if (seen.name == sink) {
+                return seen.volume;
+            }
+        }
+        return -1;
+    }
+
+    std::vector<test::SeenStream> streams() const { return test::seenStreams(server_->address()); }
+    std::vector<std::uint32_t> indexes() const { return test::streamIndexes(server_->address()); }
+
+    // Runs the player's posted work until `done` holds, for up to 10 s of real time.
+    template <typename Done> bool until(Done done) {
+        return eventually(
+            [&] {
+                VirtualClock::settle();
+                return done();
+            },
+            10s);
+    }
+
+    // Gives the server's reports time to arrive and be handled.
+    static void spin(std::chrono::milliseconds duration) {
+        const auto end = std::chrono::steady_clock::now() + duration;
+        while (std::chrono::steady_clock::now() < end) {
+            VirtualClock::settle();
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+
+    VirtualClock clock_{Timestamp{800000000}, Calendar::fixed("Europe/Madrid", "es_ES")};
+    SoundLibrary library_;
+    std::unique_ptr<AlarmAudioPlayer> player_;
+    std::optional<OutputVolume> user_; // the desktop's volume slider
+};
+
+TEST_F(AlarmAudioPlayerTest, RingHoldsFullVolumeOnlyOnTheSpeakerAndStopPutsBackTheUsersLevel) {
+    struct Case {
+        const char* sink; // where the ring plays: the default sink
+        float whileRinging;
+        float afterUserLowers; // to 0.2, while ringing
+        float afterStop;
+    };
+    for (const Case& c : {
+             Case{"speaker", 1.0f, 1.0f, 0.3f},
+             Case{"headphones", 0.3f, 0.2f, 0.2f},
+         }) {
+        SCOPED_TRACE(c.sink);
+        ASSERT_TRUE(test::setDefaultSink(server_->address(), c.sink));
+        ASSERT_TRUE(user_->setVolume(0.3f, "speaker"));
+        ASSERT_TRUE(user_->setVolume(0.3f, "headphones"));
+        const std::string other = std::string(c.sink) == "speaker" ? "headphones" : "speaker";
+
+        player_->ring("tono.caf");
+        EXPECT_EQ(player_->playingFile(), "tono.caf");
+        const auto seen = streams();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].sink, c.sink);
+        EXPECT_NEAR(serverLevel(c.sink), c.whileRinging, 1e-3);
+
+        ASSERT_TRUE(user_->setVolume(0.2f, c.sink));
+        if (c.afterUserLowers > 0.99f) {
+            EXPECT_TRUE(until([&] { return serverLevel(c.sink) > 0.99f; }));
+        } else {
+            spin(300ms);
+            EXPECT_NEAR(serverLevel(c.sink), c.afterUserLowers, 1e-3);
+        }
+        clock_.advance(0.5);
+        EXPECT_NEAR(serverLevel(c.sink), c.afterUserLowers, 1e-3);
+
+        player_->stop();
+        EXPECT_NEAR(serverLevel(c.sink), c.afterStop, 1e-3);
+        EXPECT_EQ(player_->playingFile(), "");
+        clock_.advance(1.5); // past the delayed second set and the release
+        EXPECT_NEAR(serverLevel(c.sink), c.afterStop, 1e-3);
+        EXPECT_NEAR(serverLevel(other), 0.3f, 1e-3) << "the other output is never touched";
+        EXPECT_TRUE(until([&] { return streams().empty(); }));
+    }
+}
+
+TEST_F(AlarmAudioPlayerTest, EveryDropOnTheSpeakerIsUndoneAndTheFirstLevelIsPutBack) {
+    ASSERT_TRUE(user_->setVolume(0.3f));
+    player_->ring("tono.caf");
+    ASSERT_NEAR(serverLevel("speaker"), 1.0f, 1e-3);
+
+    for (const float lowered : {0.5f, 0.98f, 0.0f}) {
+        SCOPED_TRACE(lowered);
+        ASSERT_TRUE(user_->setVolume(lowered));
+        EXPECT_TRUE(until([&] { return serverLevel("speaker") > 0.99f; }));
+        clock_.advance(0.3);
+    }
+
+    player_->stop();
+    EXPECT_NEAR(serverLevel("speaker"), 0.3f, 1e-3);
+    clock_.advance(1.5);
+    EXPECT_NEAR(serverLevel("speaker"), 0.3f, 1e-3);
+
+    // Once released, the user's changes stay.
+    ASSERT_TRUE(user_->setVolume(0.4f));
+    spin(300ms);
+    EXPECT_NEAR(serverLevel("speaker"), 0.4f, 1e-3);
+}
+
+TEST_F(AlarmAudioPlayerTest, RingAttemptsAtMostOnceASecondAndLeavesItsOwnSoundRinging) {
+    player_->ring("tono.caf");
+    const auto first = indexes();
+    ASSERT_EQ(first.size(), 1u);
+
+    // The same sound, still playing: not restarted, whenever asked.
+    clock_.advance(0.2);
+    player_->ring("tono.caf");
+    EXPECT_EQ(indexes(), first);
+
+    // Another sound within the second: nothing changes.
+    clock_.advance(0.6);
+    player_->ring("otro.caf");
+    EXPECT_EQ(indexes(), first);
+    EXPECT_EQ(player_->playingFile(), "tono.caf");
+
+    // A second after the last attempt it replaces the first.
+    clock_.advance(0.2);
+    player_->ring("otro.caf");
+    EXPECT_EQ(player_->playingFile(), "otro.caf");
+    const auto second = indexes();
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_NE(second, first);
+    ASSERT_EQ(streams().size(), 1u);
+    EXPECT_EQ(streams()[0].properties["media.name"], "otro.caf");
+
+    clock_.advance(5);
+    player_->ring("otro.caf");
+    EXPECT_EQ(indexes(), second);
+    EXPECT_TRUE(player_->isRinging());
+}
+
+TEST_F(AlarmAudioPlayerTest, APreviewPlaysOnceWithoutHoldingAndClearsPlayingFileWhenItEnds) {
+    struct Case {
+        bool loops;
+        bool endsByItself;
+    };
+    for (const Case& c : {Case{false, true}, Case{true, false}}) {
+        SCOPED_TRACE(c.loops ? "looping" : "once");
+        ASSERT_TRUE(user_->setVolume(0.3f));
+        int finished = 0;
+        int changes = 0;
+        const auto onFinished =
+            QObject::connect(player_.get(), &AlarmAudioPlayer::finished, [&] { ++finished; });
+        const auto onChange = QObject::connect(player_.get(), &AlarmAudioPlayer::playingFileChanged,
+                                               [&] { ++changes; });
+
+        player_->play("corto.caf", c.loops);
+        EXPECT_EQ(player_->playingFile(), "corto.caf");
+        EXPECT_FALSE(player_->isRinging());
+        if (c.endsByItself) {
+            EXPECT_TRUE(until([&] { return player_->playingFile().isEmpty(); }));
+            EXPECT_EQ(finished, 1);
+            EXPECT_TRUE(until([&] { return streams().empty(); }));
+        } else {
+            spin(800ms); // four times its length
+            EXPECT_EQ(player_->playingFile(), "corto.caf");
+            EXPECT_EQ(finished, 0);
+            EXPECT_EQ(streams().size(), 1u);
+            player_->stop();
+        }
+        EXPECT_EQ(changes, 2) << "set, then cleared";
+        EXPECT_NEAR(serverLevel("speaker"), 0.3f, 1e-3) << "a preview plays at the user's level";
+        QObject::disconnect(onFinished);
+        QObject::disconnect(onChange);
+    }
+}
+
+TEST_F(AlarmAudioPlayerTest, ASoundOutsideTheSoundDirectoryIsNeverPlayed) {
+    player_->play("tono.caf", false);
+    const auto preview = indexes();
+    ASSERT_EQ(preview.size(), 1u);
+
+    // Names that are not plain names of files in the sound directory change nothing.
+    const std::string outside = (directory_.path() / "fuera.caf").string();
+    writeTone(outside, 1.0);
+    for (const std::string& name :
+         {std::string("nada.caf"), std::string("../fuera.caf"), outside, std::string()}) {
+        SCOPED_TRACE(name);
+        player_->play(QString::fromStdString(name), false);
+        EXPECT_EQ(player_->playingFile(), "tono.caf");
+        EXPECT_EQ(indexes(), preview);
+    }
+
+    // A ring of such a name silences the preview and stays silent, still ringing.
+    player_->ring("../fuera.caf");
+    EXPECT_TRUE(player_->isRinging());
+    EXPECT_EQ(player_->playingFile(), "");
+    EXPECT_TRUE(until([&] { return streams().empty(); }));
+}
+
+TEST_F(AlarmAudioPlayerTest, AFailedRingIsTriedAgainOnceASecond) {
+    player_->ring("tarde.caf");
+    EXPECT_TRUE(player_->isRinging());
+    EXPECT_EQ(player_->playingFile(), "");
+    std::filesystem::copy_file(sounds() / "tono.caf", sounds() / "tarde.caf");
+
+    clock_.advance(0.5);
+    player_->ring("tarde.caf");
+    EXPECT_EQ(player_->playingFile(), "") << "within the second: not tried";
+    EXPECT_TRUE(streams().empty());
+
+    clock_.advance(0.5);
+    player_->ring("tarde.caf");
+    EXPECT_EQ(player_->playingFile(), "tarde.caf");
+    EXPECT_EQ(streams().size(), 1u);
+}
+
+TEST_F(AlarmAudioPlayerTest, ASoundServerThatComesBackIsReachedAtTheNextAttempt) {
+    server_->kill();
+    player_->ring("tono.caf");
+    EXPECT_EQ(player_->playingFile(), "");
+    player_->play("corto.caf", false);
+    EXPECT_EQ(player_->playingFile(), "");
+
+    ASSERT_TRUE(server_->start()) << server_->failure();
+    clock_.advance(1);
+    player_->ring("tono.caf");
+    EXPECT_EQ(player_->playingFile(), "tono.caf");
+    ASSERT_EQ(streams().size(), 1u);
+
+    // A ring cut off by the server is restarted by the next attempt on the new one, and the
+    // new server's level is held too.
+    server_->kill();
+    ASSERT_TRUE(server_->start()) << server_->failure();
+    ASSERT_TRUE(user_->setVolume(0.3f));
+    clock_.advance(1);
+    player_->ring("tono.caf");
+    EXPECT_TRUE(until([&] { return streams().size() == 1; }));
+    EXPECT_EQ(player_->playingFile(), "tono.caf");
+    EXPECT_TRUE(player_->isRinging());
+    EXPECT_NEAR(serverLevel("speaker"), 1.0f, 1e-3);
+    ASSERT_TRUE(user_->setVolume(0.5f));
+    EXPECT_TRUE(until([&] { return serverLevel("speaker") > 0.99f; }));
+}
+
+} // namespace
+} // namespace albrisa
