@@ -1,0 +1,541 @@
+#include "home_screen_model.h"
+
+#include "difficulty_picker_model.h"
+#include "duration_picker_model.h"
+#include "time_picker_model.h"
+#include "weekday_picker_model.h"
+
+#include "app/alarm_controller.h"
+#include "app/app_texts.h"
+#include "platform/clock.h"
+#include "player/alarm_audio_player.h"
+
+namespace albrisa {
+
+namespace {
+
+namespace text = texts::home;
+
+QString capitalized(const QString& name) {
+    return name.isEmpty() ? name : name.front().toUpper() + name.mid(1);
+}
+
+} // namespace
+
+HomeScreenModel::HomeScreenModel(AlarmController& controller, AlarmAudioPlayer& player,
+                                 const Clock& clock, std::function<void()> openSystemSettings,
+                                 QObject* parent)
+    : QObject(parent), controller_(controller), player_(player), clock_(clock),
+      openSystemSettings_(std::move(openSystemSettings)),
+      weekdayPicker_(new WeekdayPickerModel(this)),
+      difficultyPicker_(new DifficultyPickerModel(this)),
+      durationPicker_(new DurationPickerModel(this)), commonTimePicker_(new TimePickerModel(this)),
+      overridePicker_(new TimePickerModel(this)) {
+    for (Weekday weekday = firstWeekdayNumber; weekday <= lastWeekdayNumber; ++weekday) {
+        auto* picker = new TimePickerModel(this);
+        dayTimePickers_[std::size_t(weekday)] = picker;
+        connect(picker, &TimePickerModel::picked, this,
+                [this, weekday](int hour, int minute) { writeTime(weekday, hour, minute); });
+    }
+    connect(commonTimePicker_, &TimePickerModel::picked, this,
+            [this](int hour, int minute) { writeTime(0, hour, minute); });
+    connect(overridePicker_, &TimePickerModel::picked, this, &HomeScreenModel::writeOverrideTime);
+    connect(weekdayPicker_, &WeekdayPickerModel::picked, this, &HomeScreenModel::writeWeekdays);
+    connect(difficultyPicker_, &DifficultyPickerModel::picked, this,
+            [this](ChallengeDifficulty difficulty) {
+                if (canEdit()) {
+                    controller_.setDifficulty(difficulty);
+                }
+            });
+    connect(durationPicker_, &DurationPickerModel::picked, this,
+            [this](ChallengeDuration duration) {
+                if (canEdit()) {
+                    controller_.setChallengeDuration(duration);
+                }
+            });
+
+    for (const auto signal :
+         {&AlarmController::stateChanged, &AlarmController::authorizationUpdated,
+          &AlarmController::nowChanged, &AlarmController::hasAlertingAlarmChanged,
+          &AlarmController::noticeChanged}) {
+        connect(&controller_, signal, this, &HomeScreenModel::refresh);
+    }
+    connect(&player_, &AlarmAudioPlayer::playingFileChanged, this, &HomeScreenModel::refresh);
+    refresh();
+}
+
+HomeScreenModel::~HomeScreenModel() = default;
+
+// Frame
+
+QString HomeScreenModel::title() const {
+    return text::title;
+}
+
+bool HomeScreenModel::noticeVisible() const {
+    return controller_.notice().has_value();
+}
+
+QString HomeScreenModel::noticeTitle() const {
+    return text::noticeTitle;
+}
+
+QString HomeScreenModel::noticeMessage() const {
+    return controller_.noticeText();
+}
+
+QString HomeScreenModel::noticeButton() const {
+    return text::noticeOk;
+}
+
+// Permission
+
+bool HomeScreenModel::permissionVisible() const {
+    return controller_.authorization() != AlarmAuthorization::authorized;
+}
+
+bool HomeScreenModel::permissionDenied() const {
+    return controller_.authorization() == AlarmAuthorization::denied;
+}
+
+QString HomeScreenModel::permissionText() const {
+    if (permissionDenied()) {
+        return text::permissionDenied;
+    }
+    return controller_.usesAlarmKit() ? text::permissionNeededForAlarms
+                                      : text::permissionNeededForNotifications;
+}
+
+QString HomeScreenModel::permissionSymbol() const {
+    return permissionDenied() ? QStringLiteral("exclamationmark.triangle.fill") : QString();
+}
+
+QString HomeScreenModel::permissionButton() const {
+    return permissionDenied() ? text::openSettings : text::allowAlarms;
+}
+
+// Alarm section
+
+QString HomeScreenModel::alarmHeader() const {
+    return text::alarmHeader;
+}
+
+QString HomeScreenModel::alarmFooter() const {
+    const AlarmSettings& settings = controller_.state().settings;
+    if (!settings.locksSettings) {
+        return {};
+    }
+    return settings.isEnabled ? text::alarmFooterWhileOn : text::alarmFooterWhileOff;
+}
+
+bool HomeScreenModel::canEdit() const {
+    return !controller_.isLocked() && !controller_.isBusy();
+}
+
+QString HomeScreenModel::alarmSwitchLabel() const {
+    return text::alarmSwitch;
+}
+
+bool HomeScreenModel::alarmOn() const {
+    return controller_.state().settings.isEnabled;
+}
+
+QObject* HomeScreenModel::weekdayPicker() const {
+    return weekdayPicker_;
+}
+
+QString HomeScreenModel::sameTimeLabel() const {
+    return text::sameTimeEveryDay;
+}
+
+bool HomeScreenModel::sameTimeEveryDay() const {
+    return controller_.state().settings.sameTimeEveryDay;
+}
+
+QList<QObject*> HomeScreenModel::timePickers() const {
+    return QList<QObject*>(shownTimePickers_.begin(), shownTimePickers_.end());
+}
+
+QString HomeScreenModel::overrideLabel() const {
+    return text::overrideSwitch;
+}
+
+bool HomeScreenModel::overrideOn() const {
+    return controller_.pendingOverride().has_value();
+}
+
+bool HomeScreenModel::overrideEnabled() const {
+    return canEdit() && alarmOn();
+}
+
+QString HomeScreenModel::overrideFootnote() const {
+    const Calendar calendar = clock_.calendar();
+    if (const auto pending = controller_.pendingOverride()) {
+        return text::overrideChanged(dayText(*pending));
+    }
+    if (const auto next = controller_.nextAlarmDate()) {
+        return text::overrideBeforeChange(dayText(*next),
+                                          QString::fromStdString(calendar.shortTime(*next)));
+    }
+    return text::overrideWithoutAlarm;
+}
+
+QObject* HomeScreenModel::overridePicker() const {
+    return overridePicker_;
+}
+
+QObject* HomeScreenModel::difficultyPicker() const {
+    return difficultyPicker_;
+}
+
+QObject* HomeScreenModel::durationPicker() const {
+    return durationPicker_;
+}
+
+QString HomeScreenModel::lockLabel() const {
+    return text::lockSwitch;
+}
+
+bool HomeScreenModel::locksSettings() const {
+    return controller_.state().settings.locksSettings;
+}
+
+QString HomeScreenModel::lockFootnote() const {
+    return locksSettings() ? text::lockOnFootnote : text::lockOffFootnote;
+}
+
+QString HomeScreenModel::lockStatus() const {
+    if (controller_.isBusy()) {
+        return QStringLiteral("ringing");
+    }
+    if (controller_.isLocked()) {
+        return QStringLiteral("locked");
+    }
+    const AlbrisaState& state = controller_.state();
+    if (state.settings.isEnabled && state.settings.locksSettings && state.settingsUnlockedUntil &&
+        *state.settingsUnlockedUntil > controller_.now()) {
+        return QStringLiteral("unlocked");
+    }
+    return {};
+}
+
+QString HomeScreenModel::lockStatusText() const {
+    const QString status = lockStatus();
+    if (status == QStringLiteral("ringing")) {
+        return text::ringingLock;
+    }
+    if (status == QStringLiteral("locked")) {
+        // An unlock challenge always lasts one minute, whatever the chosen duration.
+        return text::unlock(QString::fromStdString(longLabel(ChallengeDuration::oneMinute)));
+    }
+    if (status == QStringLiteral("unlocked")) {
+        return text::unlockedUntil(QString::fromStdString(
+            clock_.calendar().shortTime(*controller_.state().settingsUnlockedUntil)));
+    }
+    return {};
+}
+
+QString HomeScreenModel::lockStatusSymbol() const {
+    const QString status = lockStatus();
+    if (status == QStringLiteral("ringing")) {
+        return QStringLiteral("alarm.waves.left.and.right.fill");
+    }
+    if (status == QStringLiteral("locked")) {
+        return QStringLiteral("lock.fill");
+    }
+    if (status == QStringLiteral("unlocked")) {
+        return QStringLiteral("lock.open.fill");
+    }
+    return {};
+}
+
+// Next-alarm section
+
+QString HomeScreenModel::nextHeader() const {
+    return text::nextHeader;
+}
+
+QString HomeScreenModel::nextFooter() const {
+    return text::nextFooter(int(controller_.sounds().sounds().size()));
+}
+
+bool HomeScreenModel::hasNextAlarm() const {
+    return controller_.nextAlarmDate().has_value();
+}
+
+QString HomeScreenModel::noNextAlarmText() const {
+    return text::noNextAlarm;
+}
+
+QString HomeScreenModel::ringsLabel() const {
+    return text::rings;
+}
+
+QString HomeScreenModel::ringsText() const {
+    const auto next = controller_.nextAlarmDate();
+    return next ? dayAndTimeText(*next) : QString();
+}
+
+QString HomeScreenModel::remainingLabel() const {
+    return text::remaining;
+}
+
+QString HomeScreenModel::remainingText() const {
+    const auto next = controller_.nextAlarmDate();
+    return next ? QString::fromStdString(clock_.calendar().relativeTime(*next, controller_.now()))
+                : QString();
+}
+
+bool HomeScreenModel::hasSound() const {
+    return previewFile().has_value();
+}
+
+QString HomeScreenModel::soundLabel() const {
+    return text::daySound;
+}
+
+QString HomeScreenModel::soundTitle() const {
+    const auto next = controller_.nextAlarmDate();
+    const auto sound = next ? controller_.sound(*next) : std::nullopt;
+    return sound ? QString::fromStdString(sound->title) : QString();
+}
+
+std::optional<QString> HomeScreenModel::previewFile() const {
+    const auto next = controller_.nextAlarmDate();
+    const auto sound = next ? controller_.sound(*next) : std::nullopt;
+    return sound ? std::optional(QString::fromStdString(sound->file)) : std::nullopt;
+}
+
+bool HomeScreenModel::previewPlaying() const {
+    const auto file = previewFile();
+    return file && player_.playingFile() == *file;
+}
+
+QString HomeScreenModel::previewLabel() const {
+    return previewPlaying() ? text::stopListening : text::listen;
+}
+
+QString HomeScreenModel::previewSymbol() const {
+    return previewPlaying() ? QStringLiteral("stop.circle.fill")
+                            : QStringLiteral("play.circle.fill");
+}
+
+bool HomeScreenModel::dismissVisible() const {
+    return hasNextAlarm() && controller_.dismissableOccurrence().has_value();
+}
+
+QString HomeScreenModel::dismissLabel() const {
+    return text::dismiss(
+        QString::fromStdString(longLabel(controller_.state().settings.challengeDuration)));
+}
+
+bool HomeScreenModel::dismissedVisible() const {
+    return controller_.nextDismissedOccurrence().has_value();
+}
+
+QString HomeScreenModel::dismissedLabel() const {
+    return text::dismissed;
+}
+
+QString HomeScreenModel::dismissedText() const {
+    const auto dismissed = controller_.nextDismissedOccurrence();
+    return dismissed ? dayAndTimeText(*dismissed) : QString();
+}
+
+// Test section
+
+QString HomeScreenModel::testButton() const {
+    return text::testButton;
+}
+
+bool HomeScreenModel::testEnabled() const {
+    return controller_.authorization() != AlarmAuthorization::denied;
+}
+
+QString HomeScreenModel::testFooter() const {
+    return text::testFooter;
+}
+
+bool HomeScreenModel::testScheduledVisible() const {
+    const auto& test = controller_.state().test;
+    return test && test->occurrence > controller_.now();
+}
+
+QString HomeScreenModel::testScheduledLabel() const {
+    return text::testScheduled;
+}
+
+QString HomeScreenModel::testScheduledText() const {
+    if (!testScheduledVisible()) {
+        return {};
+    }
+    return QString::fromStdString(
+        clock_.calendar().relativeTime(controller_.state().test->occurrence, controller_.now()));
+}
+
+// Sections after the test section (alarm volume, app signature, statistics link, last wakes,
+// help, build name) go here.
+
+// Operations
+
+void HomeScreenModel::acknowledgeNotice() {
+    controller_.clearNotice();
+}
+
+void HomeScreenModel::pressPermissionButton() {
+    switch (controller_.authorization()) {
+    case AlarmAuthorization::denied:
+        if (openSystemSettings_) {
+            openSystemSettings_();
+        }
+        break;
+    case AlarmAuthorization::notDetermined:
+        // The controller lives as long as the process; the answer arrives as `authorization`.
+        (void)controller_.ensureAuthorization();
+        break;
+    case AlarmAuthorization::authorized:
+        break;
+    }
+}
+
+void HomeScreenModel::setAlarmOn(bool on) {
+    if (!canEdit() || on == alarmOn()) {
+        return;
+    }
+    if (on) {
+        // Runs on the main thread until the permission is answered; the controller outlives it.
+        (void)controller_.enable();
+    } else {
+        controller_.setEnabled(false);
+    }
+}
+
+void HomeScreenModel::setSameTimeEveryDay(bool same) {
+    if (canEdit()) {
+        controller_.setSameTimeEveryDay(same);
+    }
+}
+
+void HomeScreenModel::writeWeekdays(const QList<int>& weekdays) {
+    if (canEdit()) {
+        controller_.setWeekdays(std::set<Weekday>(weekdays.begin(), weekdays.end()));
+    }
+}
+
+void HomeScreenModel::writeTime(Weekday weekday, int hour, int minute) {
+    if (canEdit()) {
+        controller_.setTime(weekday, weekday == 0, hour, minute);
+    }
+}
+
+void HomeScreenModel::setOverrideOn(bool on) {
+    if (overrideEnabled()) {
+        controller_.setOverrideEnabled(on);
+    }
+}
+
+void HomeScreenModel::writeOverrideTime(int hour, int minute) {
+    if (canEdit() && overrideOn()) {
+        controller_.setOverrideTime(hour, minute);
+    }
+}
+
+void HomeScreenModel::setLocksSettings(bool locks) {
+    if (canEdit()) {
+        controller_.setLocksSettings(locks);
+    }
+}
+
+void HomeScreenModel::unlock() {
+    if (lockStatus() == QStringLiteral("locked")) {
+        controller_.requestUnlock();
+    }
+}
+
+void HomeScreenModel::togglePreview() {
+    const auto file = previewFile();
+    if (!file) {
+        return;
+    }
+    const bool wasPlaying = player_.playingFile() == *file;
+    player_.stop();
+    if (!wasPlaying) {
+        player_.play(*file, false);
+    }
+}
+
+void HomeScreenModel::dismissInAdvance() {
+    if (dismissVisible()) {
+        controller_.requestDismissInAdvance();
+    }
+}
+
+void HomeScreenModel::requestTest() {
+    if (testEnabled()) {
+        controller_.requestTest();
+    }
+}
+
+// Drawing
+
+void HomeScreenModel::refresh() {
+    const AlarmSettings& settings = controller_.state().settings;
+    const Calendar calendar = clock_.calendar();
+    const Timestamp now = controller_.now();
+    const bool editable = canEdit();
+
+    weekdayPicker_->setSelection(settings.weekdays);
+    weekdayPicker_->setEnabled(editable);
+    difficultyPicker_->setSelection(settings.difficulty);
+    difficultyPicker_->setEnabled(editable);
+    durationPicker_->setSelection(settings.challengeDuration);
+    durationPicker_->setEnabled(editable);
+
+    // A picker stands for today at its time, or now when that time cannot be formed today.
+    const auto show = [&](TimePickerModel* picker, const QString& title, AlarmTime time) {
+        picker->show(title, time, calendar.settingTime(now, time.hour, time.minute).value_or(now),
+                     calendar);
+    };
+    QList<TimePickerModel*> shown;
+    if (settings.sameTimeEveryDay) {
+        show(commonTimePicker_, text::commonTime, {settings.hour, settings.minute});
+        shown.append(commonTimePicker_);
+    } else {
+        for (const Weekday weekday : WeekdayPickerModel::displayOrder()) {
+            if (!settings.weekdays.contains(weekday)) {
+                continue;
+            }
+            TimePickerModel* picker = dayTimePickers_[std::size_t(weekday)];
+            show(picker, capitalized(texts::pickers::weekdayNames[weekday]),
+                 settings.time(weekday));
+            shown.append(picker);
+        }
+    }
+    for (TimePickerModel* picker : shown) {
+        picker->setEnabled(editable);
+    }
+    const auto pending = controller_.pendingOverride();
+    const DateComponents overrideTime = calendar.components(pending.value_or(now));
+    overridePicker_->show(pending ? text::overrideTimeTitle(dayText(*pending)) : QString(),
+                          {overrideTime.hour, overrideTime.minute}, pending.value_or(now),
+                          calendar);
+    overridePicker_->setEnabled(editable && pending.has_value());
+
+    if (shown != shownTimePickers_) {
+        shownTimePickers_ = shown;
+        emit timePickersChanged();
+    }
+    emit changed();
+}
+
+QString HomeScreenModel::dayText(Timestamp instant) const {
+    const Calendar calendar = clock_.calendar();
+    return QString::fromStdString(calendar.weekdayName(instant, TextWidth::wide) + " " +
+                                  calendar.dayOfMonthText(instant));
+}
+
+QString HomeScreenModel::dayAndTimeText(Timestamp instant) const {
+    return QString::fromStdString(clock_.calendar().format(instant, "EEEEjmm"));
+}
+
+} // namespace albrisa

@@ -1,0 +1,235 @@
+#pragma once
+
+#include "model/timestamp.h"
+#include "model/weekday.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace albrisa {
+
+class AlarmAudioPlayer;
+class AlarmController;
+class Clock;
+class DifficultyPickerModel;
+class DurationPickerModel;
+class TimePickerModel;
+class WeekdayPickerModel;
+
+// What the home screen shows and does; the QML view only draws it and forwards the user's
+// input. Everything is read from the controller and the player and redrawn on each of their
+// changes (the controller's `now` moves with the 5-second clock, so relative times and the lock
+// status follow). Edits go through the controller's operations; a control the screen shows
+// disabled writes nothing. Symbols are named ("alarm.fill"); the view maps them to glyphs.
+class HomeScreenModel : public QObject {
+    Q_OBJECT
+    // Frame and the notice alert.
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(bool noticeVisible READ noticeVisible NOTIFY changed)
+    Q_PROPERTY(QString noticeTitle READ noticeTitle CONSTANT)
+    Q_PROPERTY(QString noticeMessage READ noticeMessage NOTIFY changed)
+    Q_PROPERTY(QString noticeButton READ noticeButton CONSTANT)
+
+    // Permission section, shown while the app has no permission.
+    Q_PROPERTY(bool permissionVisible READ permissionVisible NOTIFY changed)
+    Q_PROPERTY(bool permissionDenied READ permissionDenied NOTIFY changed)
+    Q_PROPERTY(QString permissionText READ permissionText NOTIFY changed)
+    // "exclamationmark.triangle.fill" (orange) when denied, else empty.
+    Q_PROPERTY(QString permissionSymbol READ permissionSymbol NOTIFY changed)
+    Q_PROPERTY(QString permissionButton READ permissionButton NOTIFY changed)
+
+    // Alarm section.
+    Q_PROPERTY(QString alarmHeader READ alarmHeader CONSTANT)
+    // Empty when the section has no footer.
+    Q_PROPERTY(QString alarmFooter READ alarmFooter NOTIFY changed)
+    // Not locked and no wake in progress: the alarm section's controls are enabled.
+    Q_PROPERTY(bool canEdit READ canEdit NOTIFY changed)
+    Q_PROPERTY(QString alarmSwitchLabel READ alarmSwitchLabel CONSTANT)
+    Q_PROPERTY(QString alarmSwitchSymbol READ alarmSwitchSymbol CONSTANT)
+    Q_PROPERTY(bool alarmOn READ alarmOn NOTIFY changed)
+    Q_PROPERTY(QObject* weekdayPicker READ weekdayPicker CONSTANT)
+    Q_PROPERTY(QString sameTimeLabel READ sameTimeLabel CONSTANT)
+    Q_PROPERTY(bool sameTimeEveryDay READ sameTimeEveryDay NOTIFY changed)
+    // The time pickers (TimePickerModel): "Hora", or one per chosen day, Monday first.
+    Q_PROPERTY(QList<QObject*> timePickers READ timePickers NOTIFY timePickersChanged)
+    Q_PROPERTY(QString overrideLabel READ overrideLabel CONSTANT)
+    Q_PROPERTY(QString overrideSymbol READ overrideSymbol CONSTANT)
+    Q_PROPERTY(bool overrideOn READ overrideOn NOTIFY changed)
+    Q_PROPERTY(bool overrideEnabled READ overrideEnabled NOTIFY changed)
+    Q_PROPERTY(QString overrideFootnote READ overrideFootnote NOTIFY changed)
+    // The one-off time (TimePickerModel), shown while overrideOn.
+    Q_PROPERTY(QObject* overridePicker READ overridePicker CONSTANT)
+    Q_PROPERTY(QObject* difficultyPicker READ difficultyPicker CONSTANT)
+    Q_PROPERTY(QObject* durationPicker READ durationPicker CONSTANT)
+    Q_PROPERTY(QString lockLabel READ lockLabel CONSTANT)
+    Q_PROPERTY(QString lockSymbol READ lockSymbol CONSTANT)
+    Q_PROPERTY(bool locksSettings READ locksSettings NOTIFY changed)
+    Q_PROPERTY(QString lockFootnote READ lockFootnote NOTIFY changed)
+    // The lock status row: "" (none), "ringing" (orange label), "locked" (a button that stays
+    // enabled) or "unlocked" (a label in the secondary colour).
+    Q_PROPERTY(QString lockStatus READ lockStatus NOTIFY changed)
+    Q_PROPERTY(QString lockStatusText READ lockStatusText NOTIFY changed)
+    Q_PROPERTY(QString lockStatusSymbol READ lockStatusSymbol NOTIFY changed)
+
+    // Next-alarm section.
+    Q_PROPERTY(QString nextHeader READ nextHeader CONSTANT)
+    Q_PROPERTY(QString nextFooter READ nextFooter CONSTANT)
+    Q_PROPERTY(bool hasNextAlarm READ hasNextAlarm NOTIFY changed)
+    Q_PROPERTY(QString noNextAlarmText READ noNextAlarmText CONSTANT)
+    Q_PROPERTY(QString ringsLabel READ ringsLabel CONSTANT)
+    Q_PROPERTY(QString ringsText READ ringsText NOTIFY changed)
+    Q_PROPERTY(QString remainingLabel READ remainingLabel CONSTANT)
+    Q_PROPERTY(QString remainingText READ remainingText NOTIFY changed)
+    Q_PROPERTY(bool hasSound READ hasSound NOTIFY changed)
+    Q_PROPERTY(QString soundLabel READ soundLabel CONSTANT)
+    Q_PROPERTY(QString soundTitle READ soundTitle NOTIFY changed)
+    Q_PROPERTY(bool previewPlaying READ previewPlaying NOTIFY changed)
+    Q_PROPERTY(QString previewLabel READ previewLabel NOTIFY changed)
+    Q_PROPERTY(QString previewSymbol READ previewSymbol NOTIFY changed)
+    Q_PROPERTY(bool dismissVisible READ dismissVisible NOTIFY changed)
+    Q_PROPERTY(QString dismissLabel READ dismissLabel NOTIFY changed)
+    Q_PROPERTY(QString dismissSymbol READ dismissSymbol CONSTANT)
+    Q_PROPERTY(bool dismissedVisible READ dismissedVisible NOTIFY changed)
+    Q_PROPERTY(QString dismissedLabel READ dismissedLabel CONSTANT)
+    Q_PROPERTY(QString dismissedText READ dismissedText NOTIFY changed)
+
+    // Test section.
+    Q_PROPERTY(QString testButton READ testButton CONSTANT)
+    Q_PROPERTY(QString testSymbol READ testSymbol CONSTANT)
+    Q_PROPERTY(bool testEnabled READ testEnabled NOTIFY changed)
+    Q_PROPERTY(QString testFooter READ testFooter CONSTANT)
+    Q_PROPERTY(bool testScheduledVisible READ testScheduledVisible NOTIFY changed)
+    Q_PROPERTY(QString testScheduledLabel READ testScheduledLabel CONSTANT)
+    Q_PROPERTY(QString testScheduledText READ testScheduledText NOTIFY changed)
+
+    // Sections after the test section (alarm volume, app signature, statistics link, last
+    // wakes, help, build name) go here.
+
+public:
+    // `openSystemSettings` opens the system's settings page of the app.
+    HomeScreenModel(AlarmController& controller, AlarmAudioPlayer& player, const Clock& clock,
+                    std::function<void()> openSystemSettings, QObject* parent = nullptr);
+    ~HomeScreenModel() override;
+
+    QString title() const;
+    bool noticeVisible() const;
+    QString noticeTitle() const;
+    QString noticeMessage() const;
+    QString noticeButton() const;
+
+    bool permissionVisible() const;
+    bool permissionDenied() const;
+    QString permissionText() const;
+    QString permissionSymbol() const;
+    QString permissionButton() const;
+
+    QString alarmHeader() const;
+    QString alarmFooter() const;
+    bool canEdit() const;
+    QString alarmSwitchLabel() const;
+    QString alarmSwitchSymbol() const { return QStringLiteral("alarm.fill"); }
+    bool alarmOn() const;
+    QObject* weekdayPicker() const;
+    WeekdayPickerModel& weekdays() const { return *weekdayPicker_; }
+    QString sameTimeLabel() const;
+    bool sameTimeEveryDay() const;
+    QList<QObject*> timePickers() const;
+    // The shown time pickers.
+    const QList<TimePickerModel*>& times() const { return shownTimePickers_; }
+    QString overrideLabel() const;
+    QString overrideSymbol() const { return QStringLiteral("calendar.badge.clock"); }
+    bool overrideOn() const;
+    bool overrideEnabled() const;
+    QString overrideFootnote() const;
+    QObject* overridePicker() const;
+    TimePickerModel& overrideTime() const { return *overridePicker_; }
+    QObject* difficultyPicker() const;
+    DifficultyPickerModel& difficulty() const { return *difficultyPicker_; }
+    QObject* durationPicker() const;
+    DurationPickerModel& duration() const { return *durationPicker_; }
+    QString lockLabel() const;
+    QString lockSymbol() const { return QStringLiteral("lock.fill"); }
+    bool locksSettings() const;
+    QString lockFootnote() const;
+    QString lockStatus() const;
+    QString lockStatusText() const;
+    QString lockStatusSymbol() const;
+
+    QString nextHeader() const;
+    QString nextFooter() const;
+    bool hasNextAlarm() const;
+    QString noNextAlarmText() const;
+    QString ringsLabel() const;
+    QString ringsText() const;
+    QString remainingLabel() const;
+    QString remainingText() const;
+    bool hasSound() const;
+    QString soundLabel() const;
+    QString soundTitle() const;
+    bool previewPlaying() const;
+    QString previewLabel() const;
+    QString previewSymbol() const;
+    bool dismissVisible() const;
+    QString dismissLabel() const;
+    QString dismissSymbol() const { return QStringLiteral("moon.zzz.fill"); }
+    bool dismissedVisible() const;
+    QString dismissedLabel() const;
+    QString dismissedText() const;
+
+    QString testButton() const;
+    QString testSymbol() const { return QStringLiteral("bell.badge.fill"); }
+    bool testEnabled() const;
+    QString testFooter() const;
+    bool testScheduledVisible() const;
+    QString testScheduledLabel() const;
+    QString testScheduledText() const;
+
+    // The alert was dismissed, in any way.
+    Q_INVOKABLE void acknowledgeNotice();
+    // "Abrir Ajustes" when denied, else "Permitir alarmas".
+    Q_INVOKABLE void pressPermissionButton();
+    Q_INVOKABLE void setAlarmOn(bool on);
+    Q_INVOKABLE void setSameTimeEveryDay(bool same);
+    Q_INVOKABLE void setOverrideOn(bool on);
+    Q_INVOKABLE void setLocksSettings(bool locks);
+    Q_INVOKABLE void unlock();
+    Q_INVOKABLE void togglePreview();
+    Q_INVOKABLE void dismissInAdvance();
+    Q_INVOKABLE void requestTest();
+
+signals:
+    void changed();
+    // The list of shown time pickers changed (not their values).
+    void timePickersChanged();
+
+private:
+    void refresh();
+    void writeWeekdays(const QList<int>& weekdays);
+    void writeTime(Weekday weekday, int hour, int minute);
+    void writeOverrideTime(int hour, int minute);
+    std::optional<QString> previewFile() const;
+    // "lunes 2": the weekday's full name and the day of the month.
+    QString dayText(Timestamp instant) const;
+    // "lunes, 7:00": the weekday's full name, hour and minute.
+    QString dayAndTimeText(Timestamp instant) const;
+
+    AlarmController& controller_;
+    AlarmAudioPlayer& player_;
+    const Clock& clock_;
+    std::function<void()> openSystemSettings_;
+
+    WeekdayPickerModel* weekdayPicker_;
+    DifficultyPickerModel* difficultyPicker_;
+    DurationPickerModel* durationPicker_;
+    TimePickerModel* commonTimePicker_;
+    std::array<TimePickerModel*, 8> dayTimePickers_{}; // by weekday number; 0 unused
+    TimePickerModel* overridePicker_;
+    QList<TimePickerModel*> shownTimePickers_;
+};
+
+} // namespace albrisa
