@@ -9,6 +9,10 @@ packages=(
     qt6-base-dev qcoro-qt6-dev
     libpulse-dev libsndfile1-dev pulseaudio pulseaudio-utils dbus-daemon dbus-bin
     desktop-file-utils
+    qt6-declarative-dev qml6-module-qtquick qml6-module-qtquick-controls
+    qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-window
+    qml6-module-qtqml-workerscript qml6-module-qtquick-shapes qml6-module-qttest
+    qt6-qpa-plugins fonts-material-design-icons-iconfont fonts-inter
 )
 
 missing=()

@@ -29,7 +29,11 @@ void AppLifetime::enterFront() {
     if (!clock_.isActive()) {
         clock_.start();
     }
-    controller_.activate();
+    if (showWindow_) {
+        showWindow_();
+    } else {
+        controller_.activate();
+    }
 }
 
 void AppLifetime::startInBackground() {

@@ -54,6 +54,10 @@ inline const QString restarted = QStringLiteral("Saliste de la app: el reto empe
 inline const QString skip = QStringLiteral("Saltar (−5 s)");
 inline const QString backspaceKey = QStringLiteral("⌫");
 inline const QString okKey = QStringLiteral("OK");
+// The backspace key's name for screen readers.
+inline const QString backspaceName = QStringLiteral("Borrar");
+// Why the display is kept awake, where the desktop shows it.
+inline const QString keepAwakeReason = QStringLiteral("Reto de Albrisa en curso");
 
 inline QString tally(int solved, int mistakes) {
     return QStringLiteral("Aciertos %1 · Errores %2").arg(solved).arg(mistakes);

@@ -8,20 +8,29 @@
 #include "alarm_service_types.h"
 #include "backends/alarm_service_backend.h"
 #include "platform/resource_directory.h"
+#include "platform/secure_random.h"
 #include "platform/sqlite_key_value_store.h"
 #include "platform/store_location.h"
 #include "platform/system_clock.h"
+#include "player/alarm_audio_player.h"
+#include "screens/home_screen_model.h"
 #include "sound/sound_library.h"
+#include "ui/app_window.h"
+#include "ui/root_screen_model.h"
 
-#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QGuiApplication>
+#include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
 #include <expected>
+
+Q_IMPORT_QML_PLUGIN(AlbrisaPlugin)
 
 using namespace albrisa;
 
@@ -60,6 +69,13 @@ std::expected<unsigned, QString> alarmServiceVersion(const QDBusConnection& bus)
     return version;
 }
 
+// The alarm service's settings page ("Abrir Ajustes"); not waited for.
+void openAlarmSettings(const QDBusConnection& bus) {
+    bus.asyncCall(QDBusMessage::createMethodCall(alarm_service::busName, alarm_service::objectPath,
+                                                 QStringLiteral("app.albrisa.AlarmManager1"),
+                                                 QStringLiteral("OpenSettings")));
+}
+
 // Hands the command line's request to the instance that owns the app's name.
 int forward(const QDBusConnection& bus, const AppOptions& options) {
     if (options.background && !options.action) {
@@ -84,14 +100,20 @@ int forward(const QDBusConnection& bus, const AppOptions& options) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("albrisa"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(ALBRISA_VERSION));
-    const auto options = parseAppOptions(QCoreApplication::arguments());
+    // Read before the display is reached, so a bad command line needs none.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    const auto options = parseAppOptions(arguments);
     if (!options) {
         std::fprintf(stderr, "albrisa: %s\n", qPrintable(options.error()));
         return 2;
     }
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("app.albrisa.Albrisa"));
+    QCoreApplication::setApplicationName(QStringLiteral("albrisa"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ALBRISA_VERSION));
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
@@ -121,8 +143,13 @@ int main(int argc, char* argv[]) {
     const SoundLibrary sounds = SoundLibrary::load(defaultSoundDirectory());
     AlarmServiceBackend backend(bus, clock);
     AlarmController controller(backend, store, clock, sounds);
+    AlarmAudioPlayer player(sounds, clock);
+    RootScreenModel root(controller, player, clock, secureRandom64);
+    HomeScreenModel home(controller, player, clock, [&bus] { openAlarmSettings(bus); });
+    AppWindow window(root, &home, clock, bus);
     AppActions actions(controller);
     AppLifetime lifetime(controller, actions);
+    lifetime.setWindowShower([&window] { window.showAndRaise(); });
     QObject::connect(&lifetime, &AppLifetime::finished, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
 

@@ -22,10 +22,22 @@ constexpr int processTimeout = 30000; // milliseconds
 
 const QString appName = QStringLiteral("app.albrisa.Albrisa");
 
+// A runtime folder of this test process's own, as a session would give (owner only).
+QString runtimeDirectory() {
+    static const TemporaryDirectory directory;
+    std::filesystem::permissions(directory.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    return QString::fromStdString(directory.path().string());
+}
+
 QProcessEnvironment appEnvironment(const PrivateBus& bus, const std::filesystem::path& store) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
     environment.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Madrid"));
+    // Never the machine's display or sound server.
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDirectory());
     // Nothing may fall back to the machine's own data folder.
     environment.insert(QStringLiteral("XDG_DATA_HOME"),
                        QString::fromStdString(store.parent_path().string()));

@@ -1,0 +1,343 @@
+import QtQuick
+import Albrisa
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The home screen: the form titled "Albrisa" with the permission, alarm, next-alarm and test
+// sections. It draws `model` and forwards every edit to it.
+Rectangle {
+    id: home
+
+    property var model: null
+
+    color: Theme.groupedBackground
+
+    Flickable {
+        id: scroller
+        visible: home.model !== null
+        anchors.fill: parent
+        contentHeight: form.implicitHeight + 48
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: form
+            x: 16
+            y: 12
+            width: scroller.width - 32
+            spacing: 28
+
+            Text {
+                Layout.topMargin: 28
+                text: home.model ? home.model.title : ""
+                font.family: Theme.textFamily
+                font.pixelSize: Theme.largeTitle
+                font.bold: true
+                Accessible.role: Accessible.Heading
+            }
+
+            // Permission.
+            FormSection {
+                visible: home.model.permissionVisible
+                Layout.topMargin: -16
+                FormRow {
+                    SymbolLabel {
+                        Layout.fillWidth: true
+                        symbol: home.model.permissionSymbol
+                        text: home.model.permissionText
+                    }
+                }
+                FormRow {
+                    separator: false
+                    PlainButton {
+                        text: home.model.permissionButton
+                        onClicked: home.model.pressPermissionButton()
+                    }
+                }
+            }
+
+            // Alarm.
+            FormSection {
+                header: home.model.alarmHeader
+                footer: home.model.alarmFooter
+                FormRow {
+                    enabled: home.model.canEdit
+                    SymbolLabel {
+                        Layout.fillWidth: true
+                        symbol: home.model.alarmSwitchSymbol
+                        text: home.model.alarmSwitchLabel
+                        color: parent.enabled ? "black" : Theme.secondary
+                    }
+                    FormSwitch {
+                        on: home.model.alarmOn
+                        Accessible.name: home.model.alarmSwitchLabel
+                        onChangeRequested: on => home.model.setAlarmOn(on)
+                    }
+                }
+                FormRow {
+                    WeekdayPicker {
+                        Layout.fillWidth: true
+                        model: home.model.weekdayPicker
+                    }
+                }
+                FormRow {
+                    enabled: home.model.canEdit
+                    Text {
+                        Layout.fillWidth: true
+                        text: home.model.sameTimeLabel
+                        color: parent.enabled ? "black" : Theme.secondary
+                        font.family: Theme.textFamily
+                        font.pixelSize: Theme.body
+                    }
+                    FormSwitch {
+                        on: home.model.sameTimeEveryDay
+                        Accessible.name: home.model.sameTimeLabel
+                        onChangeRequested: on => home.model.setSameTimeEveryDay(on)
+                    }
+                }
+                Repeater {
+                    model: home.model.timePickers
+                    delegate: FormRow {
+                        required property var modelData
+                        TimePicker {
+                            Layout.fillWidth: true
+                            model: modelData
+                        }
+                    }
+                }
+                FormRow {
+                    enabled: home.model.overrideEnabled
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 4
+                        SymbolLabel {
+                            Layout.fillWidth: true
+                            symbol: home.model.overrideSymbol
+                            text: home.model.overrideLabel
+                            color: home.model.overrideEnabled ? "black" : Theme.secondary
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: home.model.overrideFootnote
+                            color: Theme.secondary
+                            font.family: Theme.textFamily
+                            font.pixelSize: Theme.footnote
+                            wrapMode: Text.WordWrap
+                        }
+                    }
+                    FormSwitch {
+                        on: home.model.overrideOn
+                        Accessible.name: home.model.overrideLabel
+                        onChangeRequested: on => home.model.setOverrideOn(on)
+                    }
+                }
+                FormRow {
+                    visible: home.model.overrideOn
+                    TimePicker {
+                        Layout.fillWidth: true
+                        model: home.model.overridePicker
+                    }
+                }
+                FormRow {
+                    DifficultyPicker {
+                        Layout.fillWidth: true
+                        model: home.model.difficultyPicker
+                    }
+                }
+                FormRow {
+                    DurationPicker {
+                        Layout.fillWidth: true
+                        model: home.model.durationPicker
+                    }
+                }
+                FormRow {
+                    enabled: home.model.canEdit
+                    separator: home.model.lockStatus !== ""
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 4
+                        SymbolLabel {
+                            Layout.fillWidth: true
+                            symbol: home.model.lockSymbol
+                            text: home.model.lockLabel
+                            color: home.model.canEdit ? "black" : Theme.secondary
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: home.model.lockFootnote
+                            color: Theme.secondary
+                            font.family: Theme.textFamily
+                            font.pixelSize: Theme.footnote
+                            wrapMode: Text.WordWrap
+                        }
+                    }
+                    FormSwitch {
+                        on: home.model.locksSettings
+                        Accessible.name: home.model.lockLabel
+                        onChangeRequested: on => home.model.setLocksSettings(on)
+                    }
+                }
+                FormRow {
+                    visible: home.model.lockStatus !== ""
+                    separator: false
+                    SymbolLabel {
+                        visible: home.model.lockStatus !== "locked"
+                        Layout.fillWidth: true
+                        symbol: home.model.lockStatusSymbol
+                        text: home.model.lockStatusText
+                        color: home.model.lockStatus === "ringing" ? Theme.orange : Theme.secondary
+                        symbolColor: home.model.lockStatus === "ringing" ? Theme.orange : Theme.secondary
+                    }
+                    AbstractButton {
+                        visible: home.model.lockStatus === "locked"
+                        Layout.fillWidth: true
+                        Accessible.name: home.model.lockStatusText
+                        onClicked: home.model.unlock()
+                        contentItem: SymbolLabel {
+                            symbol: home.model.lockStatusSymbol
+                            text: home.model.lockStatusText
+                            color: Theme.orange
+                        }
+                    }
+                }
+            }
+
+            // Next alarm.
+            FormSection {
+                header: home.model.nextHeader
+                footer: home.model.nextFooter
+                FormRow {
+                    visible: !home.model.hasNextAlarm
+                    Text {
+                        Layout.fillWidth: true
+                        text: home.model.noNextAlarmText
+                        color: Theme.secondary
+                        font.family: Theme.textFamily
+                        font.pixelSize: Theme.body
+                        wrapMode: Text.WordWrap
+                    }
+                }
+                ValueRow {
+                    visible: home.model.hasNextAlarm
+                    label: home.model.ringsLabel
+                    value: home.model.ringsText
+                }
+                ValueRow {
+                    visible: home.model.hasNextAlarm
+                    label: home.model.remainingLabel
+                    value: home.model.remainingText
+                }
+                ValueRow {
+                    visible: home.model.hasNextAlarm && home.model.hasSound
+                    label: home.model.soundLabel
+                    value: home.model.soundTitle
+                }
+                FormRow {
+                    visible: home.model.hasNextAlarm && home.model.hasSound
+                    AbstractButton {
+                        Accessible.name: home.model.previewLabel
+                        onClicked: home.model.togglePreview()
+                        contentItem: SymbolLabel {
+                            symbol: home.model.previewSymbol
+                            text: home.model.previewLabel
+                            color: Theme.orange
+                        }
+                    }
+                }
+                FormRow {
+                    visible: home.model.hasNextAlarm && home.model.dismissVisible
+                    AbstractButton {
+                        Layout.fillWidth: true
+                        Accessible.name: home.model.dismissLabel
+                        onClicked: home.model.dismissInAdvance()
+                        contentItem: SymbolLabel {
+                            symbol: home.model.dismissSymbol
+                            text: home.model.dismissLabel
+                            color: Theme.orange
+                        }
+                    }
+                }
+                ValueRow {
+                    visible: home.model.dismissedVisible
+                    label: home.model.dismissedLabel
+                    value: home.model.dismissedText
+                }
+            }
+
+            // Test.
+            FormSection {
+                footer: home.model.testFooter
+                FormRow {
+                    AbstractButton {
+                        Layout.fillWidth: true
+                        enabled: home.model.testEnabled
+                        Accessible.name: home.model.testButton
+                        onClicked: home.model.requestTest()
+                        contentItem: SymbolLabel {
+                            symbol: home.model.testSymbol
+                            text: home.model.testButton
+                            color: parent.enabled ? Theme.orange : Theme.secondary
+                            symbolColor: parent.enabled ? Theme.orange : Theme.secondary
+                        }
+                    }
+                }
+                ValueRow {
+                    visible: home.model.testScheduledVisible
+                    label: home.model.testScheduledLabel
+                    value: home.model.testScheduledText
+                }
+            }
+
+            // The volume, signature, statistics, last wakes, help and build sections go here.
+        }
+    }
+
+    Dialog {
+        id: notice
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 270
+        modal: true
+        visible: home.model !== null && home.model.noticeVisible
+        onClosed: if (home.model && home.model.noticeVisible)
+                      home.model.acknowledgeNotice()
+        Overlay.modal: Rectangle {
+            color: Qt.rgba(0, 0, 0, 0.2)
+        }
+        background: Rectangle {
+            radius: 14
+            color: Qt.rgba(0.95, 0.95, 0.95, 0.98)
+        }
+        header: Text {
+            topPadding: 18
+            leftPadding: 16
+            rightPadding: 16
+            text: home.model ? home.model.noticeTitle : ""
+            font.family: Theme.textFamily
+            font.pixelSize: Theme.headline
+            font.weight: Font.DemiBold
+            horizontalAlignment: Text.AlignHCenter
+        }
+        contentItem: Text {
+            text: home.model ? home.model.noticeMessage : ""
+            font.family: Theme.textFamily
+            font.pixelSize: Theme.footnote
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+        }
+        footer: Item {
+            implicitHeight: 44
+            Rectangle {
+                anchors.top: parent.top
+                width: parent.width
+                height: 1
+                color: Theme.separator
+            }
+            PlainButton {
+                anchors.centerIn: parent
+                text: home.model ? home.model.noticeButton : ""
+                onClicked: notice.close()
+            }
+        }
+    }
+}

@@ -1,0 +1,22 @@
+import QtQuick
+
+// Albrisa's one window: phone-sized on a desktop, full screen where the shell decides.
+Window {
+    id: window
+
+    required property var root
+    property var home: null
+
+    width: 390
+    height: 844
+    minimumWidth: 320
+    minimumHeight: 560
+    title: "Albrisa"
+    color: Theme.groupedBackground
+
+    RootView {
+        anchors.fill: parent
+        root: window.root
+        home: window.home
+    }
+}

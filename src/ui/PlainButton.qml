@@ -1,0 +1,20 @@
+import QtQuick
+import QtQuick.Controls
+
+// A text button without a frame or pressed styling of its own.
+AbstractButton {
+    id: button
+
+    property color textColor: Theme.orange
+    property int pixelSize: Theme.body
+
+    Accessible.name: text
+    focusPolicy: Qt.NoFocus
+    padding: 4
+    contentItem: Text {
+        text: button.text
+        color: button.enabled ? button.textColor : Theme.secondary
+        font.family: Theme.textFamily
+        font.pixelSize: button.pixelSize
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "haptics.h"
+#include "scene_phase_tracker.h"
+#include "screen_awake.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+
+#include <memory>
+
+class QQmlApplicationEngine;
+
+namespace albrisa {
+
+class Clock;
+class RootScreenModel;
+
+// The app's one window, made the first time it is shown: the QML root view over the screens'
+// models, its scene phase driving the root model, and the display kept awake and the haptics
+// played for the challenge on screen.
+class AppWindow : public QObject {
+    Q_OBJECT
+public:
+    AppWindow(RootScreenModel& root, QObject* home, const Clock& clock, QDBusConnection bus,
+              QObject* parent = nullptr);
+    ~AppWindow() override;
+
+    // Shows the window, making it the first time, and asks for it to be in front.
+    void showAndRaise();
+    // Null until the first showAndRaise(), or when the view could not be loaded.
+    QQuickWindow* window() const { return window_; }
+
+private:
+    bool create();
+
+    RootScreenModel& root_;
+    QObject* home_;
+    ScenePhaseTracker tracker_;
+    ScreenAwake awake_;
+    Haptics haptics_;
+    std::unique_ptr<QQmlApplicationEngine> engine_;
+    QPointer<QQuickWindow> window_;
+};
+
+} // namespace albrisa

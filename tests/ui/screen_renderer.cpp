@@ -1,0 +1,276 @@
+// Renders the app's screens in named states to PNG files, with the offscreen platform: each
+// state is reached through the controller's and the models' operations, over the fake alarm
+// service and a virtual clock. Usage: albrisa_screen_renderer [OUTPUT_DIR]
+#include "controller_harness.h"
+#include "fixture_path.h"
+
+#include "player/alarm_audio_player.h"
+#include "screens/challenge_screen_model.h"
+#include "screens/home_screen_model.h"
+#include "ui/root_screen_model.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(AlbrisaPlugin)
+
+using namespace albrisa;
+
+namespace {
+
+constexpr Weekday monday = 2;
+const Timestamp mondaySeven = ControllerHarness::at(2026, 3, 2, 7, 0);
+
+// One app over the fake service, its window and what it shows.
+class Scene {
+public:
+    Scene()
+        : c_(create(h)), player(h.sounds, h.clock),
+          root(c_, player, h.clock, [] { return std::uint64_t{20260302}; }),
+          home(c_, player, h.clock, [] {}) {}
+
+    ControllerHarness h;
+
+private:
+    static AlarmController& create(ControllerHarness& harness) {
+        harness.sounds = SoundLibrary::load(albrisa::test::sourcePath("resources/sounds"));
+        return harness.create();
+    }
+    AlarmController& c_;
+
+public:
+    AlarmAudioPlayer player;
+    RootScreenModel root;
+    HomeScreenModel home;
+    AlarmController& c() { return c_; }
+
+    // Tall enough for the whole home form, or a phone's screen.
+    bool show(int height) {
+        engine_.setInitialProperties(
+            {{QStringLiteral("root"), QVariant::fromValue<QObject*>(&root)},
+             {QStringLiteral("home"), QVariant::fromValue<QObject*>(&home)},
+             {QStringLiteral("height"), height}});
+        engine_.load(QUrl(QStringLiteral("qrc:/qt/qml/Albrisa/Main.qml")));
+        const auto roots = engine_.rootObjects();
+        window_ = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.front());
+        if (!window_) {
+            return false;
+        }
+        window_->show();
+        root.setScenePhase(ScenePhase::active);
+        settle();
+        return true;
+    }
+
+    ChallengeScreenModel& challenge() { return *root.challengeScreen(); }
+
+    void type(std::int64_t number) {
+        for (const QChar digit : QString::number(number)) {
+            challenge().press(digit);
+        }
+        challenge().press(QStringLiteral("OK"));
+        settle();
+    }
+    void answerRight() { type(challenge().challenge().problem.answer); }
+    void answerWrong() { type(challenge().challenge().problem.answer + 1); }
+    // Moves time on, with the 5-second clock's tick that the app's lifetime would give.
+    void advance(double seconds) {
+        h.advance(seconds);
+        c_.tick();
+        settle();
+    }
+    // Lets bindings and posted work catch up.
+    void settle() {
+        h.settle();
+        QCoreApplication::processEvents();
+    }
+
+    void ringMonday() {
+        h.enableWeekdays(7, 0);
+        h.advanceTo(mondaySeven + 2);
+        h.backend.ring(h.mainFor(monday)->id, mondaySeven + 2);
+        settle();
+    }
+    void dismissInAdvance() {
+        h.enableWeekdays(7, 0);
+        h.advanceTo(mondaySeven - 3600);
+        c_.requestDismissInAdvance();
+        settle();
+    }
+    void unlock() {
+        h.enableWeekdays(7, 0);
+        c_.setLocksSettings(true);
+        h.advance(400);
+        c_.requestUnlock();
+        settle();
+    }
+    void finish() {
+        while (!challenge().isFinished()) {
+            answerRight();
+            h.advance(5);
+        }
+        settle();
+    }
+
+    bool save(const QDir& directory, const QString& name) {
+        // The ring's and the answer box's animations end within 0.35 s.
+        QTest::qWait(450);
+        const QImage image = window_->grabWindow();
+        const QString path = directory.filePath(name + QStringLiteral(".png"));
+        if (image.isNull() || !image.save(path)) {
+            std::fprintf(stderr, "albrisa_screen_renderer: cannot save %s\n", qPrintable(path));
+            return false;
+        }
+        std::printf("%s\n", qPrintable(path));
+        return true;
+    }
+
+private:
+    QQmlApplicationEngine engine_;
+    QQuickWindow* window_ = nullptr;
+};
+
+struct State {
+    const char* name;
+    std::function<void(Scene&)> reach;
+    int height = 844; // logical pixels
+};
+
+constexpr int formHeight = 1900;
+
+const State states[] = {
+    {"home-first-launch",
+     [](Scene& s) {
+         s.h.backend.setAuthorization(AlarmAuthorization::notDetermined);
+         s.c().activate();
+         s.settle();
+     },
+     formHeight},
+    {"home-locked",
+     [](Scene& s) {
+         s.h.enableWeekdays(7, 0);
+         s.c().setLocksSettings(true);
+         s.advance(400);
+     },
+     formHeight},
+    {"home-ringing",
+     [](Scene& s) {
+         s.ringMonday();
+         // The app shows the challenge over it; behind it the form reads as ringing.
+         s.c().closeChallenge();
+         s.settle();
+     },
+     formHeight},
+    {"home-one-off-and-day-times",
+     [](Scene& s) {
+         s.h.enableWeekdays(7, 0);
+         s.c().setSameTimeEveryDay(false);
+         s.c().setTime(4, false, 6, 15);
+         s.c().setTime(6, false, 8, 30);
+         s.advance(1);
+         s.c().setOverrideEnabled(true);
+         s.c().setOverrideTime(6, 40);
+         s.advance(1);
+     },
+     formHeight},
+    {"home-permission-denied",
+     [](Scene& s) {
+         s.h.backend.setAuthorization(AlarmAuthorization::denied);
+         s.c().activate();
+         s.settle();
+     },
+     formHeight},
+    {"home-notice",
+     [](Scene& s) {
+         s.h.enableWeekdays(7, 0);
+         s.c().requestTest();
+         s.settle();
+     }},
+    {"challenge-wake-start", [](Scene& s) { s.ringMonday(); }},
+    {"challenge-wake-running",
+     [](Scene& s) {
+         s.ringMonday();
+         s.answerRight();
+         s.advance(4);
+         s.answerRight();
+         s.advance(6);
+         s.answerWrong();
+         s.advance(1);
+         s.challenge().press(QStringLiteral("4"));
+         s.challenge().press(QStringLiteral("2"));
+         s.settle();
+     }},
+    {"challenge-wake-paused",
+     [](Scene& s) {
+         s.ringMonday();
+         s.answerRight();
+         s.advance(20);
+     }},
+    {"challenge-wake-idle-ringing",
+     [](Scene& s) {
+         s.ringMonday();
+         s.advance(16);
+     }},
+    {"challenge-wake-restarted",
+     [](Scene& s) {
+         s.ringMonday();
+         s.answerRight();
+         s.advance(8);
+         s.root.setScenePhase(ScenePhase::background);
+         s.root.setScenePhase(ScenePhase::active);
+         s.settle();
+     }},
+    {"challenge-wake-finished",
+     [](Scene& s) {
+         s.ringMonday();
+         s.finish();
+     }},
+    {"challenge-dismiss-start", [](Scene& s) { s.dismissInAdvance(); }},
+    {"challenge-dismiss-finished",
+     [](Scene& s) {
+         s.dismissInAdvance();
+         s.finish();
+     }},
+    {"challenge-unlock-start", [](Scene& s) { s.unlock(); }},
+    {"challenge-unlock-finished",
+     [](Scene& s) {
+         s.unlock();
+         s.finish();
+     }},
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    qputenv("QT_QUICK_BACKEND", "software");
+    QGuiApplication app(argc, argv);
+    const QDir directory(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screens"));
+    if (!QDir().mkpath(directory.path())) {
+        std::fprintf(stderr, "albrisa_screen_renderer: cannot make %s\n",
+                     qPrintable(directory.path()));
+        return 1;
+    }
+    int failures = 0;
+    for (const State& state : states) {
+        Scene scene;
+        if (!scene.show(state.height)) {
+            std::fprintf(stderr, "albrisa_screen_renderer: the window could not be made\n");
+            return 1;
+        }
+        state.reach(scene);
+        failures += scene.save(directory, QString::fromLatin1(state.name)) ? 0 : 1;
+    }
+    return failures == 0 ? 0 : 1;
+}
