@@ -1,6 +1,5 @@
 import QtQuick
 import Albrisa
-import QtQuick.Controls
 import QtQuick.Layouts
 
 // The challenge, full screen: header, progress ring, status, problem, answer box, keypad and
@@ -64,7 +63,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 spacing: 4
-                Label {
+                Text {
                     Layout.fillWidth: true
                     text: view.model.title
                     color: "white"
@@ -73,7 +72,7 @@ Rectangle {
                     font.weight: Font.DemiBold
                     wrapMode: Text.WordWrap
                 }
-                Label {
+                Text {
                     Layout.fillWidth: true
                     text: view.model.subtitle
                     color: Theme.secondaryDark
@@ -100,7 +99,7 @@ Rectangle {
             running: view.model.running
         }
 
-        Label {
+        Text {
             Layout.fillWidth: true
             Layout.minimumHeight: 40
             text: view.model.status
@@ -112,7 +111,7 @@ Rectangle {
             wrapMode: Text.WordWrap
         }
 
-        Label {
+        Text {
             Layout.fillWidth: true
             text: view.model.prompt
             color: "white"
@@ -171,7 +170,7 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
-            Label {
+            Text {
                 Layout.fillWidth: true
                 text: view.model.tally
                 color: Theme.secondaryDark
@@ -200,7 +199,7 @@ Rectangle {
             font.pixelSize: 72
             color: Theme.yellowDark
         }
-        Label {
+        Text {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: view.model.finishedTitle
@@ -210,7 +209,7 @@ Rectangle {
             font.bold: true
             wrapMode: Text.WordWrap
         }
-        Label {
+        Text {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: view.model.finishedMessage
@@ -219,7 +218,7 @@ Rectangle {
             font.pixelSize: Theme.body
             wrapMode: Text.WordWrap
         }
-        AbstractButton {
+        BareButton {
             id: done
             Layout.fillWidth: true
             Layout.minimumHeight: 54

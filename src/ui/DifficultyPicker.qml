@@ -1,6 +1,5 @@
 import QtQuick
 import Albrisa
-import QtQuick.Controls
 import QtQuick.Layouts
 
 // The challenge's difficulty: a segmented choice and its example operations.
@@ -30,7 +29,7 @@ ColumnLayout {
             spacing: 2
             Repeater {
                 model: picker.model.options
-                delegate: AbstractButton {
+                delegate: BareButton {
                     id: segment
                     required property int index
                     required property string modelData

@@ -1,6 +1,5 @@
 import QtQuick
 import Albrisa
-import QtQuick.Controls
 import QtQuick.Layouts
 
 // The challenge's duration: a menu of the twelve durations, the chosen one beside the title.
@@ -21,11 +20,11 @@ ColumnLayout {
             text: picker.model.title
             color: picker.enabled ? "black" : Theme.secondary
         }
-        AbstractButton {
+        BareButton {
             id: chooser
             text: picker.model.selectedLabel
             Accessible.name: picker.model.title + ": " + text
-            onClicked: menu.open()
+            onClicked: menu.show()
             contentItem: RowLayout {
                 spacing: 4
                 Text {
@@ -41,19 +40,13 @@ ColumnLayout {
                     font.pixelSize: Theme.body
                 }
             }
-            Menu {
+            // Made only when asked for, and gone once closed.
+            Loader {
                 id: menu
-                Repeater {
-                    model: picker.model.options
-                    delegate: MenuItem {
-                        required property int index
-                        required property string modelData
-                        text: modelData
-                        checkable: true
-                        checked: index === picker.model.selectedIndex
-                        onTriggered: picker.model.select(index)
-                    }
+                function show() {
+                    setSource("DurationMenu.qml", {model: picker.model})
                 }
+                onLoaded: item.closed.connect(() => menu.source = "")
             }
         }
     }

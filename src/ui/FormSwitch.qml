@@ -1,9 +1,8 @@
 import QtQuick
-import QtQuick.Controls
 
 // An on/off switch that shows `on` and asks to change it; it never flips by itself, so a
 // refused change leaves it as it was.
-AbstractButton {
+BareButton {
     id: toggle
 
     property bool on: false

@@ -1,6 +1,6 @@
 import QtQuick
 import Albrisa
-import QtQuick.Controls
+import QtQuick.Templates as T
 import QtQuick.Layouts
 
 // The home screen: the form titled "Albrisa" with the permission, alarm, next-alarm and test
@@ -18,7 +18,14 @@ Rectangle {
         anchors.fill: parent
         contentHeight: form.implicitHeight + 48
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        T.ScrollBar.vertical: T.ScrollBar {
+            width: 6
+            contentItem: Rectangle {
+                radius: 3
+                color: Qt.rgba(0, 0, 0, 0.3)
+                opacity: parent.active ? 1 : 0
+            }
+        }
 
         ColumnLayout {
             id: form
@@ -188,7 +195,7 @@ Rectangle {
                         color: home.model.lockStatus === "ringing" ? Theme.orange : Theme.secondary
                         symbolColor: home.model.lockStatus === "ringing" ? Theme.orange : Theme.secondary
                     }
-                    AbstractButton {
+                    BareButton {
                         visible: home.model.lockStatus === "locked"
                         Layout.fillWidth: true
                         Accessible.name: home.model.lockStatusText
@@ -234,7 +241,7 @@ Rectangle {
                 }
                 FormRow {
                     visible: home.model.hasNextAlarm && home.model.hasSound
-                    AbstractButton {
+                    BareButton {
                         Accessible.name: home.model.previewLabel
                         onClicked: home.model.togglePreview()
                         contentItem: SymbolLabel {
@@ -246,7 +253,7 @@ Rectangle {
                 }
                 FormRow {
                     visible: home.model.hasNextAlarm && home.model.dismissVisible
-                    AbstractButton {
+                    BareButton {
                         Layout.fillWidth: true
                         Accessible.name: home.model.dismissLabel
                         onClicked: home.model.dismissInAdvance()
@@ -268,7 +275,7 @@ Rectangle {
             FormSection {
                 footer: home.model.testFooter
                 FormRow {
-                    AbstractButton {
+                    BareButton {
                         Layout.fillWidth: true
                         enabled: home.model.testEnabled
                         Accessible.name: home.model.testButton
@@ -292,52 +299,10 @@ Rectangle {
         }
     }
 
-    Dialog {
-        id: notice
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: 270
-        modal: true
-        visible: home.model !== null && home.model.noticeVisible
-        onClosed: if (home.model && home.model.noticeVisible)
-                      home.model.acknowledgeNotice()
-        Overlay.modal: Rectangle {
-            color: Qt.rgba(0, 0, 0, 0.2)
-        }
-        background: Rectangle {
-            radius: 14
-            color: Qt.rgba(0.95, 0.95, 0.95, 0.98)
-        }
-        header: Text {
-            topPadding: 18
-            leftPadding: 16
-            rightPadding: 16
-            text: home.model ? home.model.noticeTitle : ""
-            font.family: Theme.textFamily
-            font.pixelSize: Theme.headline
-            font.weight: Font.DemiBold
-            horizontalAlignment: Text.AlignHCenter
-        }
-        contentItem: Text {
-            text: home.model ? home.model.noticeMessage : ""
-            font.family: Theme.textFamily
-            font.pixelSize: Theme.footnote
-            wrapMode: Text.WordWrap
-            horizontalAlignment: Text.AlignHCenter
-        }
-        footer: Item {
-            implicitHeight: 44
-            Rectangle {
-                anchors.top: parent.top
-                width: parent.width
-                height: 1
-                color: Theme.separator
-            }
-            PlainButton {
-                anchors.centerIn: parent
-                text: home.model ? home.model.noticeButton : ""
-                onClicked: notice.close()
-            }
-        }
+    // The notice's alert, made (with the controls it needs) only while there is a notice.
+    Loader {
+        active: home.model !== null && home.model.noticeVisible
+        source: "NoticeAlert.qml"
+        onLoaded: item.model = home.model
     }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import Albrisa
-import QtQuick.Controls
 import QtQuick.Layouts
 
 // Digits, "⌫" and "OK" in four rows of three.
@@ -15,7 +14,7 @@ GridLayout {
 
     Repeater {
         model: ["1", "2", "3", "4", "5", "6", "7", "8", "9", Texts.backspaceKey, "0", Texts.okKey]
-        delegate: AbstractButton {
+        delegate: BareButton {
             id: key
             required property string modelData
             readonly property bool isOk: modelData === Texts.okKey

@@ -1,8 +1,7 @@
 import QtQuick
-import QtQuick.Controls
 
 // A text button without a frame or pressed styling of its own.
-AbstractButton {
+BareButton {
     id: button
 
     property color textColor: Theme.orange

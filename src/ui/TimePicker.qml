@@ -1,6 +1,5 @@
 import QtQuick
 import Albrisa
-import QtQuick.Controls
 import QtQuick.Layouts
 
 // A titled time in the user's 12- or 24-hour convention; tapping it opens wheels whose pick
@@ -21,12 +20,12 @@ RowLayout {
         font.pixelSize: Theme.body
         wrapMode: Text.WordWrap
     }
-    AbstractButton {
+    BareButton {
         id: shown
         text: picker.model.text
         Accessible.name: picker.model.accessibleName
         opacity: picker.enabled ? 1 : 0.5
-        onClicked: wheels.open()
+        onClicked: wheels.show()
         background: Rectangle {
             radius: 6
             color: Qt.rgba(0.46, 0.46, 0.5, 0.12)
@@ -41,64 +40,13 @@ RowLayout {
         }
     }
 
-    Popup {
+    // The wheels are made only when asked for, and gone once closed; their file (and the
+    // controls it needs) is read only then.
+    Loader {
         id: wheels
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        padding: 16
-        onOpened: {
-            hours.currentIndex = picker.model.hourIndex
-            minutes.currentIndex = picker.model.minuteIndex
-            period.currentIndex = Math.max(0, picker.model.periodIndex)
+        function show() {
+            setSource("TimeWheels.qml", {model: picker.model})
         }
-        background: Rectangle {
-            radius: 14
-            color: Theme.cell
-        }
-        contentItem: ColumnLayout {
-            spacing: 12
-            Text {
-                Layout.alignment: Qt.AlignHCenter
-                text: picker.model.title
-                font.family: Theme.textFamily
-                font.pixelSize: Theme.headline
-                font.weight: Font.DemiBold
-            }
-            RowLayout {
-                Layout.alignment: Qt.AlignHCenter
-                Tumbler {
-                    id: hours
-                    model: picker.model.hourLabels
-                    visibleItemCount: 5
-                }
-                Text {
-                    text: ":"
-                    font.pixelSize: Theme.title2
-                }
-                Tumbler {
-                    id: minutes
-                    model: picker.model.minuteLabels
-                    visibleItemCount: 5
-                }
-                Tumbler {
-                    id: period
-                    visible: picker.model.uses12Hour
-                    model: picker.model.periodLabels
-                    visibleItemCount: 3
-                    wrap: false
-                }
-            }
-            PlainButton {
-                Layout.alignment: Qt.AlignHCenter
-                text: Texts.okKey
-                font.weight: Font.DemiBold
-                onClicked: {
-                    picker.model.pick(hours.currentIndex, minutes.currentIndex,
-                                      picker.model.uses12Hour ? period.currentIndex : picker.model.periodIndex)
-                    wheels.close()
-                }
-            }
-        }
+        onLoaded: item.closed.connect(() => wheels.source = "")
     }
 }

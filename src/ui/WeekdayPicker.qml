@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 
 // Seven day buttons, Monday first; the last chosen day cannot be cleared.
@@ -14,7 +13,7 @@ RowLayout {
 
     Repeater {
         model: picker.model
-        delegate: AbstractButton {
+        delegate: BareButton {
             id: day
             required property int weekday
             required property string letter

@@ -1,0 +1,103 @@
+// Started by app_bench: shows Albrisa's window on its home screen ("home") or a minimal Qt
+// Quick window ("minimal"), prints "frame <VmRSS kB>" once the first frame is on screen, and
+// exits. The home screen runs over the in-memory alarm service: the bus is not measured.
+#include "fake_alarm_backend.h"
+
+#include "app/alarm_controller.h"
+#include "platform/memory_key_value_store.h"
+#include "platform/resource_directory.h"
+#include "platform/system_clock.h"
+#include "player/alarm_audio_player.h"
+#include "screens/home_screen_model.h"
+#include "ui/root_screen_model.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+Q_IMPORT_QML_PLUGIN(AlbrisaPlugin)
+
+using namespace albrisa;
+
+namespace {
+
+long residentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmRSS:")) {
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+        }
+    }
+    return -1;
+}
+
+// Reports the first frame of the window, then ends the process.
+void reportFirstFrame(QQuickWindow* window) {
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [] {
+            std::printf("frame %ld\n", residentKilobytes());
+            std::fflush(stdout);
+            std::_Exit(0);
+        },
+        Qt::DirectConnection);
+}
+
+const char* minimalWindow = R"(
+import QtQuick
+Window {
+    width: 390
+    height: 844
+    visible: true
+    Text { anchors.centerIn: parent; text: "Albrisa" }
+}
+)";
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    const bool home = argc > 1 && std::strcmp(argv[1], "home") == 0;
+    QGuiApplication app(argc, argv);
+    QQmlApplicationEngine engine;
+
+    if (!home) {
+        engine.loadData(minimalWindow);
+        auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+        if (!window) {
+            return 1;
+        }
+        reportFirstFrame(window);
+        return QGuiApplication::exec();
+    }
+
+    MemoryKeyValueStore store;
+    SystemClock clock;
+    const auto resources = findResourceDirectory();
+    const SoundLibrary sounds =
+        SoundLibrary::load(resources ? soundDirectory(*resources) : std::filesystem::path());
+    FakeAlarmBackend backend;
+    AlarmController controller(backend, store, clock, sounds);
+    AlarmAudioPlayer player(sounds, clock);
+    RootScreenModel root(controller, player, clock, [] { return std::uint64_t{1}; });
+    HomeScreenModel homeModel(controller, player, clock, [] {});
+    engine.setInitialProperties(
+        {{QStringLiteral("root"), QVariant::fromValue<QObject*>(&root)},
+         {QStringLiteral("home"), QVariant::fromValue<QObject*>(&homeModel)}});
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Albrisa/Main.qml")));
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+    if (!window) {
+        return 1;
+    }
+    reportFirstFrame(window);
+    window->show();
+    root.setScenePhase(ScenePhase::active);
+    return QGuiApplication::exec();
+}

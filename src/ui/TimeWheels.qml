@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Albrisa
+
+// The hour, minute and day-period wheels of a time picker, over the page; OK writes the pick.
+Popup {
+    id: wheels
+
+    required property var model
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    visible: true
+    padding: 16
+    Component.onCompleted: {
+        hours.currentIndex = wheels.model.hourIndex
+        minutes.currentIndex = wheels.model.minuteIndex
+        period.currentIndex = Math.max(0, wheels.model.periodIndex)
+    }
+    background: Rectangle {
+        radius: 14
+        color: Theme.cell
+    }
+    contentItem: ColumnLayout {
+        spacing: 12
+        Text {
+            Layout.alignment: Qt.AlignHCenter
+            text: wheels.model.title
+            font.family: Theme.textFamily
+            font.pixelSize: Theme.headline
+            font.weight: Font.DemiBold
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignHCenter
+            Tumbler {
+                id: hours
+                model: wheels.model.hourLabels
+                visibleItemCount: 5
+            }
+            Text {
+                text: ":"
+                font.pixelSize: Theme.title2
+            }
+            Tumbler {
+                id: minutes
+                model: wheels.model.minuteLabels
+                visibleItemCount: 5
+            }
+            Tumbler {
+                id: period
+                visible: wheels.model.uses12Hour
+                model: wheels.model.periodLabels
+                visibleItemCount: 3
+                wrap: false
+            }
+        }
+        PlainButton {
+            Layout.alignment: Qt.AlignHCenter
+            text: Texts.okKey
+            font.weight: Font.DemiBold
+            onClicked: {
+                wheels.model.pick(hours.currentIndex, minutes.currentIndex,
+                                  wheels.model.uses12Hour ? period.currentIndex
+                                                          : wheels.model.periodIndex)
+                wheels.close()
+            }
+        }
+    }
+}

@@ -1,0 +1,188 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Albrisa
+
+// The views over the app's models: what a user can and cannot do on the screen.
+Item {
+    id: scene
+    width: 390
+    height: 1900
+
+    Component {
+        id: rootView
+        RootView {
+            anchors.fill: parent
+        }
+    }
+
+    TestCase {
+        id: test
+        name: "Views"
+        when: windowShown
+
+        property var view: null
+
+        function init() {
+            driver.reset()
+            view = createTemporaryObject(rootView, scene, {root: driver.root, home: driver.home})
+            verify(view)
+            wait(50)
+        }
+
+        // The visible item whose accessible name or text is `name`, anywhere on screen; with
+        // `control`, only something that can be pressed.
+        function find(name, control) {
+            return search(scene, name, control) || search(scene.Overlay.overlay, name, control)
+        }
+        function search(item, name, control) {
+            if (!item || !item.visible)
+                return null
+            const named = item.Accessible.name === name || item.text === name
+            if (named && (!control || item.clicked !== undefined))
+                return item
+            for (let i = 0; i < item.children.length; ++i) {
+                const found = search(item.children[i], name, control)
+                if (found)
+                    return found
+            }
+            return null
+        }
+        function tap(name) {
+            const item = find(name, true)
+            verify(item, "nothing on screen to press is called " + name)
+            mouseClick(item)
+            wait(20)
+        }
+        function challenge() {
+            return driver.root.challengeScreen
+        }
+        // The answer to a prompt as the screen shows it: "3 × 14 − 15 = ?" or "19, 23, 27, ?".
+        function answer(prompt) {
+            if (prompt.endsWith(", ?")) {
+                const terms = prompt.slice(0, -3).split(", ").map(Number)
+                const last = terms[terms.length - 1]
+                return last + (last - terms[terms.length - 2])
+            }
+            const tokens = prompt.replace(" = ?", "").split(" ")
+            const sums = [Number(tokens[0])]
+            const signs = [1]
+            for (let i = 1; i < tokens.length; i += 2) {
+                const value = Number(tokens[i + 1])
+                if (tokens[i] === "×") {
+                    sums[sums.length - 1] *= value
+                } else {
+                    sums.push(value)
+                    signs.push(tokens[i] === "+" ? 1 : -1)
+                }
+            }
+            return sums.reduce((total, value, i) => total + signs[i] * value, 0)
+        }
+        function promptOnScreen() {
+            const shown = challenge().prompt
+            const label = find(shown)
+            verify(label, "the prompt is not on screen")
+            return label.text
+        }
+        function type(number) {
+            for (const digit of String(number))
+                tap(digit)
+            tap(Texts.okKey)
+        }
+
+        function test_theCoverStaysUntilTheChallengeEnds() {
+            driver.ringMonday()
+            wait(50)
+            const screen = challenge()
+            verify(screen)
+            verify(find(screen.title))
+            // Swipes, Escape and Back do not take it away; there is no cancel on a wake.
+            mouseDrag(scene, scene.width / 2, 100, 0, 600)
+            keyClick(Qt.Key_Escape)
+            keyClick(Qt.Key_Back)
+            compare(challenge(), screen)
+            verify(find(screen.title))
+            compare(find(Texts.cancel), null)
+        }
+
+        function test_theKeypadAndTheKeyboardReachTheChallenge() {
+            driver.ringMonday()
+            wait(50)
+            tap("4")
+            tap("2")
+            compare(challenge().input, "42")
+            tap(Texts.backspaceName)
+            compare(challenge().input, "4")
+            keyClick(Qt.Key_7)
+            keyClick(Qt.Key_Backspace)
+            keyClick(Qt.Key_3)
+            compare(challenge().input, "43")
+            keyClick(Qt.Key_Return)
+            compare(challenge().input, "")
+            compare(challenge().solved + challenge().mistakes, 1)
+        }
+
+        function test_lockedControlsWriteNothing() {
+            driver.lockSettings()
+            wait(50)
+            const days = driver.weekdays()
+            tap("Alarma activada")
+            tap("lunes")
+            tap("Misma hora todos los días")
+            verify(driver.alarmEnabled())
+            compare(driver.weekdays(), days)
+            verify(driver.home.alarmOn)
+            verify(driver.home.sameTimeEveryDay)
+        }
+
+        // The pickers' pop-ups are made on demand and write what is picked.
+        function test_theTimeWheelsAndTheDurationMenuWrite() {
+            const hour = driver.home.timePickers[0]
+            tap(hour.accessibleName)
+            const wheels = findWheels(scene.Overlay.overlay)
+            compare(wheels.length, 3)
+            wheels[0].currentIndex = 9
+            wheels[1].currentIndex = 30
+            tap(Texts.okKey)
+            compare(hour.text, "9:30")
+            compare(findWheels(scene.Overlay.overlay).length, 0)
+
+            tap(driver.home.durationPicker.title + ": 1 min")
+            tap("5 min")
+            compare(driver.home.durationPicker.selectedLabel, "5 min")
+        }
+        function findWheels(item) {
+            let found = []
+            if (!item)
+                return found
+            if (item.visibleItemCount !== undefined && item.currentIndex !== undefined)
+                found.push(item)
+            for (let i = 0; i < item.children.length; ++i)
+                found = found.concat(findWheels(item.children[i]))
+            return found
+        }
+
+        // The whole app: switch the alarm on, ring a test alarm, solve the challenge by reading
+        // each prompt off the screen and typing its answer, and find the wake recorded.
+        function test_aTestAlarmIsSwitchedOffByTheChallenge() {
+            tap("Alarma activada")
+            tryVerify(() => driver.alarmEnabled())
+            tap("Probar: sonará en 1 minuto")
+            tryVerify(() => find("OK") !== null)
+            tap("OK")
+            driver.advance(60)
+            verify(driver.ringTest())
+            tryVerify(() => challenge() !== null)
+            wait(50)
+            for (let i = 0; i < 60 && !challenge().finished; ++i) {
+                type(answer(promptOnScreen()))
+                driver.advance(5)
+            }
+            verify(challenge().finished)
+            tap(Texts.done)
+            compare(challenge(), null)
+            compare(driver.wakeCount(), 1)
+            verify(driver.lastWakeWasTest())
+        }
+    }
+}
