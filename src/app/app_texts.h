@@ -209,4 +209,88 @@ inline const QString durationFootnote =
 
 } // namespace pickers
 
+// The home screen's information sections, below the test section.
+namespace info {
+
+inline const QString volumeHeader = QStringLiteral("Volumen de la alarma");
+inline const QString volumeFooter = QStringLiteral(
+    "Compruébalo con «Probar» y el teléfono bloqueado. Dentro de la app, si durante el reto te "
+    "quedas 15 s sin acertar (25 s con 3 dígitos), la alarma vuelve a sonar a todo volumen en la "
+    "bocina del teléfono aunque lo hayas bajado (con audífonos, al volumen que tengas).");
+// Only with the notifications backend, in orange.
+inline const QString volumeNotificationWarning = QStringLiteral(
+    "En este sistema la alarma es una notificación: con el teléfono en silencio solo vibra. "
+    "Déjalo con sonido por la noche y, si usas No molestar, permite en él las notificaciones "
+    "urgentes de Albrisa.");
+inline const QString volumeLocked = QStringLiteral(
+    "Con el teléfono bloqueado la alarma suena al volumen del sistema, y ninguna app puede "
+    "subirlo. Si lo bajas con los botones, la alarma puede sonar muy quedito o solo vibrar.");
+inline const QString volumeSettings = QStringLiteral("En Configuración › Sonido:");
+inline const QString volumeNotMuted =
+    QStringLiteral("• Comprueba que la salida no esté silenciada.");
+inline const QString volumeMaximum = QStringLiteral("• Sube al máximo el volumen de la salida.");
+// Only on platform versions after 26.
+inline const QString volumeAlarmsOwnVolume =
+    QStringLiteral("• Si las alarmas tienen su propio volumen, súbelo también al máximo.");
+
+inline const QString signatureHeader = QStringLiteral("Firma de la app");
+inline const QString signatureFooter =
+    QStringLiteral("Con una cuenta gratuita la firma dura 7 días.");
+inline const QString signatureExpires = QStringLiteral("Vence");
+inline const QString signatureWarning =
+    QStringLiteral("Refresca o reinstala la app antes de que venza: si vence no abrirá y no "
+                   "podrás completar el reto.");
+
+inline const QString statistics = QStringLiteral("Estadísticas");
+inline const QString statisticsFooter =
+    QStringLiteral("Hora promedio a la que apagaste la alarma en los últimos 7 días.");
+
+inline const QString lastWakesHeader = QStringLiteral("Últimos despertares");
+inline const QString testSuffix = QStringLiteral(" · prueba");
+// "1 minuto", "0 minutos", "2 minutos".
+inline QString minutes(int count) {
+    return count == 1 ? QStringLiteral("1 minuto")
+                      : QString::number(count) + QStringLiteral(" minutos");
+}
+// "Apagada 2 minutos después · 12 aciertos, 1 errores"
+inline QString wakeDetail(const QString& timeTaken, int solved, int mistakes) {
+    return QStringLiteral("Apagada ") + timeTaken + QStringLiteral(" después · ") +
+           QString::number(solved) + QStringLiteral(" aciertos, ") + QString::number(mistakes) +
+           QStringLiteral(" errores");
+}
+
+inline const QString helpTitle = QStringLiteral("Cómo funciona");
+inline const QString helpItems[8] = {
+    QStringLiteral("• Cada día suena un sonido distinto para que no te acostumbres."),
+    QStringLiteral("• No existe posponer. Si la detienes desde la pantalla bloqueada o con los "
+                   "botones, vuelve a sonar cada minuto y luego más espaciado durante una hora."),
+    QStringLiteral("• Para apagarla de verdad abre Albrisa (botón «Resolver reto») y haz el reto "
+                   "de cálculo mental. El tiempo solo avanza mientras respondes bien y cada error "
+                   "resta 5 segundos."),
+    QStringLiteral("• Eliges la dificultad del reto (operaciones con números de 1, 2 o 3 dígitos) "
+                   "y cuánto dura: de 15 segundos a 10 minutos."),
+    QStringLiteral("• Con «Cambiar siguiente alarma» eliges otra hora solo para la próxima "
+                   "alarma; ese día suena solo a esa hora y los demás días siguen igual."),
+    QStringLiteral("• Desde 3 horas antes de que suene puedes desactivar esa alarma haciendo el "
+                   "mismo reto desde la app. Solo se salta esa vez; las siguientes suenan como "
+                   "siempre."),
+    QStringLiteral("• Si durante el reto te quedas 15 s sin acertar (25 s con 3 dígitos), la "
+                   "alarma vuelve a sonar dentro de la app hasta tu siguiente respuesta correcta, "
+                   "a todo volumen en la bocina del teléfono aunque lo hayas bajado."),
+    QStringLiteral("• Si sales de la app durante el reto, empieza de nuevo; si la cierras, la "
+                   "alarma vuelve a sonar en poco más de un minuto."),
+};
+inline const QString helpAlarmService = QStringLiteral(
+    "• Las alarmas viven en el servicio de alarmas del sistema: suenan aunque cierres la app, "
+    "reinicies el teléfono o esté en silencio o en No molestar.");
+inline const QString helpNotifications = QStringLiteral(
+    "• Las alarmas viven en el sistema como notificaciones urgentes: suenan aunque cierres la "
+    "app o reinicies el teléfono, pero no con el teléfono en silencio. Si deslizas la "
+    "notificación para quitarla, vuelve a sonar.");
+
+inline const QString build = QStringLiteral("Build");
+inline const QString unknownBuild = QStringLiteral("desconocido");
+
+} // namespace info
+
 } // namespace albrisa::texts
