@@ -4,6 +4,7 @@
 #include "monitor_recorder.h"
 #include "platform/virtual_clock.h"
 #include "player/alarm_audio_player.h"
+#include "pulse_client.h"
 #include "pulse_server.h"
 #include "scoped_environment.h"
 #include "sound/sound_library.h"
@@ -12,7 +13,6 @@
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
-#include <sndfile.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -42,27 +42,6 @@ double secondsSince(Steady::time_point start) {
     return std::chrono::duration<double>(Steady::now() - start).count();
 }
 
-// A square wave from its first frame, so the onset shows at once on the monitor.
-bool writeTone(const std::filesystem::path& path, double seconds) {
-    constexpr int rate = 44100;
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = 1;
-    info.format = SF_FORMAT_CAF | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (file == nullptr) {
-        return false;
-    }
-    const auto frames = static_cast<sf_count_t>(seconds * rate);
-    std::vector<float> samples;
-    for (sf_count_t frame = 0; frame < frames; ++frame) {
-        samples.push_back(frame / 50 % 2 == 0 ? 0.5f : -0.5f);
-    }
-    const bool written = sf_writef_float(file, samples.data(), frames) == frames;
-    sf_close(file);
-    return written;
-}
-
 // A private server with a sound directory, this process's libpulse pointed at it.
 class PrivateSoundServer {
 public:
@@ -72,20 +51,11 @@ public:
             bench.SkipWithError(("no private PulseAudio server: " + server_->failure()).c_str());
             return false;
         }
-        const std::filesystem::path home = directory_.path() / "client-home";
-        std::filesystem::create_directories(home);
-        directory_.write("client.conf");
-        const std::string client = (directory_.path() / "client.conf").string();
         environment_.emplace(std::initializer_list<std::pair<const char*, const char*>>{});
-        environment_->set("PULSE_SERVER", server_->address().c_str());
-        environment_->set("PULSE_CLIENTCONFIG", client.c_str());
-        for (const char* name :
-             {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "PULSE_RUNTIME_PATH"}) {
-            environment_->set(name, home.c_str());
-        }
+        test::pointClientsAt(*environment_, server_->address(), directory_.path());
         const auto sounds = directory_.path() / "sounds";
         std::filesystem::create_directories(sounds);
-        if (!writeTone(sounds / "tono.caf", 3.0)) {
+        if (!test::writeTone(sounds / "tono.caf", 3.0, 660)) {
             bench.SkipWithError("cannot write the sound");
             return false;
         }

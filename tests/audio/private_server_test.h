@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pulse_client.h"
 #include "pulse_server.h"
 #include "scoped_environment.h"
 #include "temporary_directory.h"
@@ -34,20 +35,9 @@ protected:
     // Clients read these when they connect: only ever the given server, never the machine's
     // configuration. Set while no client thread runs.
     void pointAt(const std::string& address) {
-        directory_.write("client.conf");
-        const std::filesystem::path home = directory_.path() / "client-home";
-        std::filesystem::create_directories(home);
         environment_.reset();
         environment_.emplace(std::initializer_list<std::pair<const char*, const char*>>{});
-        for (const auto& [name, value] :
-             {std::pair<std::string, std::string>{"PULSE_SERVER", address},
-              {"PULSE_CLIENTCONFIG", (directory_.path() / "client.conf").string()},
-              {"HOME", home.string()},
-              {"XDG_CONFIG_HOME", home.string()},
-              {"XDG_RUNTIME_DIR", home.string()},
-              {"PULSE_RUNTIME_PATH", home.string()}}) {
-            environment_->set(name.c_str(), value.c_str());
-        }
+        pointClientsAt(*environment_, address, directory_.path());
     }
 
     std::string missingServer() const {

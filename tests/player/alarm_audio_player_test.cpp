@@ -3,19 +3,18 @@
 #include "platform/virtual_clock.h"
 #include "player/alarm_audio_player.h"
 #include "private_server_test.h"
+#include "pulse_client.h"
 #include "sound/sound_library.h"
 #include "stream_indexes.h"
 
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
-#include <numbers>
 #include <optional>
 #include <string>
 #include <thread>
@@ -27,25 +26,6 @@ namespace {
 using namespace std::chrono_literals;
 using test::eventually;
 
-// Writes a mono tone of `seconds` as a CAF file, like the shipped sounds.
-void writeTone(const std::filesystem::path& path, double seconds) {
-    constexpr int rate = 22050;
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = 1;
-    info.format = SF_FORMAT_CAF | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-    const auto frames = static_cast<sf_count_t>(seconds * rate);
-    std::vector<float> samples;
-    for (sf_count_t frame = 0; frame < frames; ++frame) {
-        samples.push_back(0.4f * static_cast<float>(std::sin(2 * std::numbers::pi * 660.0 *
-                                                             double(frame) / rate)));
-    }
-    EXPECT_EQ(sf_writef_float(file, samples.data(), frames), frames);
-    sf_close(file);
-}
-
 class AlarmAudioPlayerTest : public test::PrivateServerTest {
 protected:
     void SetUp() override {
@@ -54,9 +34,9 @@ protected:
             return;
         }
         std::filesystem::create_directories(sounds());
-        writeTone(sounds() / "tono.caf", 2.0);
-        writeTone(sounds() / "otro.caf", 2.0);
-        writeTone(sounds() / "corto.caf", 0.2);
+        ASSERT_TRUE(test::writeTone(sounds() / "tono.caf", 2.0, 660));
+        ASSERT_TRUE(test::writeTone(sounds() / "otro.caf", 2.0, 660));
+        ASSERT_TRUE(test::writeTone(sounds() / "corto.caf", 0.2, 660));
         library_ = SoundLibrary::load(sounds());
         player_ = std::make_unique<AlarmAudioPlayer>(library_, clock_, 10s);
         user_.emplace(10s);
@@ -251,7 +231,7 @@ TEST_F(AlarmAudioPlayerTest, ASoundOutsideTheSoundDirectoryIsNeverPlayed) {
 
     // Names that are not plain names of files in the sound directory change nothing.
     const std::string outside = (directory_.path() / "fuera.caf").string();
-    writeTone(outside, 1.0);
+    ASSERT_TRUE(test::writeTone(outside, 1.0, 660));
     for (const std::string& name :
          {std::string("nada.caf"), std::string("../fuera.caf"), outside, std::string()}) {
         SCOPED_TRACE(name);

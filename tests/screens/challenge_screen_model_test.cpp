@@ -2,6 +2,7 @@
 // the real in-app player on a private PulseAudio server.
 #include "controller_harness.h"
 #include "fixture_path.h"
+#include "pulse_client.h"
 #include "pulse_server.h"
 #include "scoped_environment.h"
 #include "temporary_directory.h"
@@ -82,17 +83,8 @@ private slots:
         if (!server->start()) {
             QSKIP(("no private PulseAudio server here: " + server->failure()).c_str());
         }
-        directory.write("client.conf");
-        const std::string home = (directory.path() / "home").string();
-        std::filesystem::create_directories(home);
-        const std::string address = server->address();
-        const std::string config = (directory.path() / "client.conf").string();
-        environment.emplace(std::initializer_list<std::pair<const char*, const char*>>{
-            {"PULSE_SERVER", address.c_str()},
-            {"PULSE_CLIENTCONFIG", config.c_str()},
-            {"HOME", home.c_str()},
-            {"XDG_RUNTIME_DIR", home.c_str()},
-            {"PULSE_RUNTIME_PATH", home.c_str()}});
+        environment.emplace(std::initializer_list<std::pair<const char*, const char*>>{});
+        pointClientsAt(*environment, server->address(), directory.path());
     }
     void cleanupTestCase() {
         environment.reset();

@@ -2,6 +2,7 @@
 // and the real in-app player on a private PulseAudio server. Every state is reached through the
 // controller's operations and the screen's own controls.
 #include "controller_harness.h"
+#include "pulse_client.h"
 #include "pulse_server.h"
 #include "scoped_environment.h"
 #include "temporary_directory.h"
@@ -18,11 +19,8 @@
 #include <QTest>
 #include <QTimeZone>
 
-#include <sndfile.h>
-
 #include <cmath>
 #include <memory>
-#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -35,25 +33,6 @@ namespace text = texts::home;
 
 constexpr Weekday monday = 2;
 const Timestamp mondaySeven = ControllerHarness::at(2026, 3, 2, 7, 0);
-
-// Writes a short mono tone as a CAF file, like the shipped sounds.
-void writeTone(const std::filesystem::path& path, double seconds) {
-    constexpr int rate = 22050;
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = 1;
-    info.format = SF_FORMAT_CAF | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    QVERIFY2(file != nullptr, sf_strerror(nullptr));
-    const auto frames = static_cast<sf_count_t>(seconds * rate);
-    std::vector<float> samples;
-    for (sf_count_t frame = 0; frame < frames; ++frame) {
-        samples.push_back(0.3f *
-                          float(std::sin(2 * std::numbers::pi * 440.0 * double(frame) / rate)));
-    }
-    QCOMPARE(sf_writef_float(file, samples.data(), frames), frames);
-    sf_close(file);
-}
 
 QDateTime dateOf(Timestamp instant) {
     return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(instant.toUnix() * 1000)),
@@ -115,19 +94,11 @@ private slots:
         if (!server->start()) {
             serverFailure = QString::fromStdString(server->failure());
         }
-        directory.write("client.conf");
-        const std::string home = (directory.path() / "home").string();
-        std::filesystem::create_directories(home);
         // Without a private server the player must still never reach the machine's own audio.
-        const std::string address =
-            serverFailure.isEmpty() ? server->address() : "unix:/nonexistent/native";
-        const std::string config = (directory.path() / "client.conf").string();
-        environment.emplace(std::initializer_list<std::pair<const char*, const char*>>{
-            {"PULSE_SERVER", address.c_str()},
-            {"PULSE_CLIENTCONFIG", config.c_str()},
-            {"HOME", home.c_str()},
-            {"XDG_RUNTIME_DIR", home.c_str()},
-            {"PULSE_RUNTIME_PATH", home.c_str()}});
+        environment.emplace(std::initializer_list<std::pair<const char*, const char*>>{});
+        pointClientsAt(*environment,
+                       serverFailure.isEmpty() ? server->address() : "unix:/nonexistent/native",
+                       directory.path());
     }
     void cleanupTestCase() {
         environment.reset();
@@ -409,7 +380,7 @@ private slots:
         }
         TemporaryDirectory sounds;
         for (const char* name : {"alba.caf", "brisa.caf", "campana.caf"}) {
-            writeTone(sounds.path() / name, 0.3);
+            QVERIFY(writeTone(sounds.path() / name, 0.3));
         }
         Home s(AlarmAuthorization::authorized, true, SoundLibrary::load(sounds.path()));
         HomeScreenModel& m = s.m();
