@@ -13,7 +13,10 @@
 #include "platform/store_location.h"
 #include "platform/system_clock.h"
 #include "player/alarm_audio_player.h"
+#include "screens/build_name.h"
+#include "screens/home_info_model.h"
 #include "screens/home_screen_model.h"
+#include "screens/signature_expiry.h"
 #include "sound/sound_library.h"
 #include "ui/app_window.h"
 #include "ui/root_screen_model.h"
@@ -146,7 +149,9 @@ int main(int argc, char* argv[]) {
     AlarmAudioPlayer player(sounds, clock);
     RootScreenModel root(controller, player, clock, secureRandom64);
     HomeScreenModel home(controller, player, clock, [&bus] { openAlarmSettings(bus); });
-    AppWindow window(root, &home, clock, bus);
+    HomeInfoModel info(controller, clock, *version, readSignatureExpiry(findResourceDirectory()),
+                       buildName());
+    AppWindow window(root, &home, &info, clock, bus);
     AppActions actions(controller);
     AppLifetime lifetime(controller, actions);
     lifetime.setWindowShower([&window] { window.showAndRaise(); });

@@ -9,6 +9,8 @@ Rectangle {
     id: home
 
     property var model: null
+    // The information sections' model; without one they are left out.
+    property var info: null
 
     color: Theme.groupedBackground
 
@@ -295,7 +297,15 @@ Rectangle {
                 }
             }
 
-            // The volume, signature, statistics, last wakes, help and build sections go here.
+            Loader {
+                Layout.fillWidth: true
+                active: home.info !== null
+                sourceComponent: Component {
+                    HomeInfoSections {
+                        model: home.info
+                    }
+                }
+            }
         }
     }
 

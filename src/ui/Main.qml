@@ -6,6 +6,7 @@ Window {
 
     required property var root
     property var home: null
+    property var info: null
 
     width: 390
     height: 844
@@ -18,5 +19,6 @@ Window {
         anchors.fill: parent
         root: window.root
         home: window.home
+        info: window.info
     }
 }

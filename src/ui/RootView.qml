@@ -7,10 +7,12 @@ Item {
 
     required property var root
     property var home: null
+    property var info: null
 
     HomeView {
         anchors.fill: parent
         model: rootView.home
+        info: rootView.info
         enabled: cover.item === null
     }
 

@@ -23,6 +23,7 @@ QtObject {
     readonly property int title2: 22
     readonly property int headline: 17
     readonly property int body: 17
+    readonly property int callout: 16
     readonly property int subheadline: 15
     readonly property int footnote: 13
     readonly property int caption: 12

@@ -7,9 +7,10 @@
 
 namespace albrisa {
 
-AppWindow::AppWindow(RootScreenModel& root, QObject* home, const Clock& clock, QDBusConnection bus,
-                     QObject* parent)
-    : QObject(parent), root_(root), home_(home), tracker_(clock), awake_(bus), haptics_(bus) {
+AppWindow::AppWindow(RootScreenModel& root, QObject* home, QObject* info, const Clock& clock,
+                     QDBusConnection bus, QObject* parent)
+    : QObject(parent), root_(root), home_(home), info_(info), tracker_(clock), awake_(bus),
+      haptics_(bus) {
     connect(&tracker_, &ScenePhaseTracker::phaseChanged, &root_, &RootScreenModel::setScenePhase);
     connect(&root_, &RootScreenModel::keepsScreenAwakeChanged, this,
             [this] { awake_.setHeld(root_.keepsScreenAwake()); });
@@ -22,7 +23,8 @@ AppWindow::~AppWindow() = default;
 bool AppWindow::create() {
     engine_ = std::make_unique<QQmlApplicationEngine>();
     engine_->setInitialProperties({{QStringLiteral("root"), QVariant::fromValue<QObject*>(&root_)},
-                                   {QStringLiteral("home"), QVariant::fromValue(home_)}});
+                                   {QStringLiteral("home"), QVariant::fromValue(home_)},
+                                   {QStringLiteral("info"), QVariant::fromValue(info_)}});
     engine_->load(QUrl(QStringLiteral("qrc:/qt/qml/Albrisa/Main.qml")));
     const auto roots = engine_->rootObjects();
     window_ = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.front());

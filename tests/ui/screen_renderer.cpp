@@ -6,6 +6,7 @@
 
 #include "player/alarm_audio_player.h"
 #include "screens/challenge_screen_model.h"
+#include "screens/home_info_model.h"
 #include "screens/home_screen_model.h"
 #include "ui/root_screen_model.h"
 
@@ -33,16 +34,19 @@ const Timestamp mondaySeven = ControllerHarness::at(2026, 3, 2, 7, 0);
 // One app over the fake service, its window and what it shows.
 class Scene {
 public:
-    Scene()
-        : c_(create(h)), player(h.sounds, h.clock),
+    // Over the alarm service (platform version 26) or, without it, the notification backend.
+    explicit Scene(bool alarmService = true)
+        : c_(create(h, alarmService)), player(h.sounds, h.clock),
           root(c_, player, h.clock, [] { return std::uint64_t{20260302}; }),
-          home(c_, player, h.clock, [] {}) {}
+          home(c_, player, h.clock, [] {}), info(c_, h.clock, alarmService ? 26 : 18, std::nullopt,
+                                                 QStringLiteral("0.1.0 (abc1234)")) {}
 
     ControllerHarness h;
 
 private:
-    static AlarmController& create(ControllerHarness& harness) {
+    static AlarmController& create(ControllerHarness& harness, bool alarmService) {
         harness.sounds = SoundLibrary::load(albrisa::test::sourcePath("resources/sounds"));
+        harness.backend.setAlarmService(alarmService);
         return harness.create();
     }
     AlarmController& c_;
@@ -51,6 +55,7 @@ public:
     AlarmAudioPlayer player;
     RootScreenModel root;
     HomeScreenModel home;
+    HomeInfoModel info;
     AlarmController& c() { return c_; }
 
     // Tall enough for the whole home form, or a phone's screen.
@@ -58,6 +63,7 @@ public:
         engine_.setInitialProperties(
             {{QStringLiteral("root"), QVariant::fromValue<QObject*>(&root)},
              {QStringLiteral("home"), QVariant::fromValue<QObject*>(&home)},
+             {QStringLiteral("info"), QVariant::fromValue<QObject*>(&info)},
              {QStringLiteral("height"), height}});
         engine_.load(QUrl(QStringLiteral("qrc:/qt/qml/Albrisa/Main.qml")));
         const auto roots = engine_.rootObjects();
@@ -143,11 +149,41 @@ struct State {
     const char* name;
     std::function<void(Scene&)> reach;
     int height = 844; // logical pixels
+    bool alarmService = true;
 };
 
-constexpr int formHeight = 1900;
+constexpr int formHeight = 3300;
+
+// A week of wakes: Monday's alarm switched off through the challenge, then a test.
+void wakeAWeek(Scene& s) {
+    s.ringMonday();
+    s.finish();
+    s.challenge().done();
+    s.advance(3600);
+    s.c().requestTest();
+    s.advance(61);
+    s.h.backend.ring(s.c().state().test->id, s.h.clock.now());
+    s.settle();
+    s.finish();
+    s.challenge().done();
+    s.c().clearNotice();
+    s.advance(5);
+}
 
 const State states[] = {
+    {"home-information-alarm-service",
+     [](Scene& s) {
+         wakeAWeek(s);
+         s.info.setHelpExpanded(true);
+         s.settle();
+     },
+     formHeight},
+    {"home-information-notifications",
+     [](Scene& s) {
+         s.c().activate();
+         s.settle();
+     },
+     formHeight, false},
     {"home-first-launch",
      [](Scene& s) {
          s.h.backend.setAuthorization(AlarmAuthorization::notDetermined);
@@ -264,7 +300,7 @@ int main(int argc, char* argv[]) {
     }
     int failures = 0;
     for (const State& state : states) {
-        Scene scene;
+        Scene scene(state.alarmService);
         if (!scene.show(state.height)) {
             std::fprintf(stderr, "albrisa_screen_renderer: the window could not be made\n");
             return 1;

@@ -1,0 +1,197 @@
+import QtQuick
+import QtQuick.Layouts
+import Albrisa
+
+// The lower half of the home form: alarm volume, app signature, statistics, last wakes, help
+// and build name. It draws `model`.
+ColumnLayout {
+    id: info
+
+    required property var model
+
+    spacing: 28
+
+    FormSection {
+        header: info.model.volumeHeader
+        footer: info.model.volumeFooter
+        FormRow {
+            separator: false
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                Layout.bottomMargin: 4
+                spacing: 10
+                SymbolLabel {
+                    visible: info.model.volumeWarningVisible
+                    Layout.fillWidth: true
+                    symbol: info.model.warningSymbol
+                    text: info.model.volumeWarning
+                    color: Theme.orange
+                    pixelSize: Theme.callout
+                }
+                Repeater {
+                    model: info.model.volumeLines
+                    delegate: Text {
+                        required property string modelData
+                        Layout.fillWidth: true
+                        text: modelData
+                        font.family: Theme.textFamily
+                        font.pixelSize: Theme.callout
+                        wrapMode: Text.WordWrap
+                    }
+                }
+            }
+        }
+    }
+
+    FormSection {
+        visible: info.model.signatureVisible
+        header: info.model.signatureHeader
+        footer: info.model.signatureFooter
+        ValueRow {
+            label: info.model.expiresLabel
+            value: info.model.expiresText
+            separator: info.model.signatureWarningVisible
+        }
+        FormRow {
+            visible: info.model.signatureWarningVisible
+            separator: false
+            SymbolLabel {
+                Layout.fillWidth: true
+                symbol: info.model.warningSymbol
+                text: info.model.signatureWarning
+                color: Theme.orange
+            }
+        }
+    }
+
+    FormSection {
+        footer: info.model.statisticsFooter
+        FormRow {
+            separator: false
+            BareButton {
+                Layout.fillWidth: true
+                Accessible.name: info.model.statisticsLabel
+                onClicked: info.model.openStatistics()
+                contentItem: RowLayout {
+                    spacing: 8
+                    SymbolLabel {
+                        Layout.fillWidth: true
+                        symbol: info.model.statisticsSymbol
+                        text: info.model.statisticsLabel
+                    }
+                    Text {
+                        text: info.model.statisticsAverage
+                        color: Theme.secondary
+                        font.family: Theme.numberFamily
+                        font.pixelSize: Theme.body
+                    }
+                    Text {
+                        text: "›"
+                        color: Theme.secondary
+                        font.pixelSize: Theme.title2
+                    }
+                }
+            }
+        }
+    }
+
+    FormSection {
+        visible: info.model.lastWakesVisible
+        header: info.model.lastWakesHeader
+        Repeater {
+            model: info.model.lastWakes
+            delegate: FormRow {
+                id: wake
+                required property int index
+                required property string title
+                required property string detail
+                required property string sound
+                separator: index < info.model.lastWakes.rowCount() - 1
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Text {
+                        Layout.fillWidth: true
+                        text: wake.title
+                        font.family: Theme.textFamily
+                        font.pixelSize: Theme.body
+                        wrapMode: Text.WordWrap
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: wake.detail
+                        color: Theme.secondary
+                        font.family: Theme.textFamily
+                        font.pixelSize: Theme.footnote
+                        wrapMode: Text.WordWrap
+                    }
+                    SymbolLabel {
+                        visible: wake.sound.length > 0
+                        Layout.fillWidth: true
+                        symbol: info.model.soundSymbol
+                        text: wake.sound
+                        color: Theme.secondary
+                        symbolColor: Theme.secondary
+                        pixelSize: Theme.footnote
+                    }
+                }
+            }
+        }
+    }
+
+    FormSection {
+        FormRow {
+            separator: info.model.helpExpanded
+            BareButton {
+                Layout.fillWidth: true
+                Accessible.name: info.model.helpTitle
+                Accessible.role: Accessible.ButtonDropDown
+                onClicked: info.model.helpExpanded = !info.model.helpExpanded
+                contentItem: RowLayout {
+                    Text {
+                        Layout.fillWidth: true
+                        text: info.model.helpTitle
+                        font.family: Theme.textFamily
+                        font.pixelSize: Theme.body
+                    }
+                    Text {
+                        text: "›"
+                        rotation: info.model.helpExpanded ? 90 : 0
+                        color: Theme.orange
+                        font.pixelSize: Theme.title2
+                    }
+                }
+            }
+        }
+        FormRow {
+            visible: info.model.helpExpanded
+            separator: false
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                Layout.bottomMargin: 4
+                spacing: 10
+                Repeater {
+                    model: info.model.helpItems
+                    delegate: Text {
+                        required property string modelData
+                        Layout.fillWidth: true
+                        text: modelData
+                        font.family: Theme.textFamily
+                        font.pixelSize: Theme.callout
+                        wrapMode: Text.WordWrap
+                    }
+                }
+            }
+        }
+    }
+
+    FormSection {
+        ValueRow {
+            separator: false
+            label: info.model.buildLabel
+            value: info.model.buildName
+        }
+    }
+}
