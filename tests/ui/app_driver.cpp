@@ -1,27 +1,6 @@
 #include "app_driver.h"
 
-#include "fixture_path.h"
-
 namespace albrisa {
-
-namespace {
-
-constexpr Weekday monday = 2;
-
-} // namespace
-
-struct AppDriver::App {
-    ControllerHarness h;
-    AlarmController& c = create(h);
-    AlarmAudioPlayer player{h.sounds, h.clock};
-    RootScreenModel root{c, player, h.clock, [] { return std::uint64_t{7}; }};
-    HomeScreenModel home{c, player, h.clock, [] {}};
-
-    static AlarmController& create(ControllerHarness& harness) {
-        harness.sounds = SoundLibrary::load(test::sourcePath("resources/sounds"));
-        return harness.create();
-    }
-};
 
 AppDriver::AppDriver(QObject* parent) : QObject(parent) {
     reset();
@@ -39,31 +18,22 @@ QObject* AppDriver::home() const {
 
 void AppDriver::reset() {
     app_.reset();
-    app_ = std::make_unique<App>();
+    app_ = std::make_unique<AppModels>();
     app_->root.setScenePhase(ScenePhase::active);
     app_->h.settle();
     emit rebuilt();
 }
 
 void AppDriver::advance(double seconds) {
-    app_->h.advance(seconds);
-    app_->c.tick();
-    app_->h.settle();
+    app_->advance(seconds);
 }
 
 void AppDriver::ringMonday() {
-    ControllerHarness& h = app_->h;
-    h.enableWeekdays(7, 0);
-    const Timestamp seven = ControllerHarness::at(2026, 3, 2, 7, 0);
-    h.advanceTo(seven + 2);
-    h.backend.ring(h.mainFor(monday)->id, seven + 2);
-    h.settle();
+    app_->ringMonday();
 }
 
 void AppDriver::lockSettings() {
-    app_->h.enableWeekdays(7, 0);
-    app_->c.setLocksSettings(true);
-    advance(400);
+    app_->lockSettings();
 }
 
 bool AppDriver::ringTest() {

@@ -1,10 +1,6 @@
 #pragma once
 
-#include "controller_harness.h"
-
-#include "player/alarm_audio_player.h"
-#include "screens/home_screen_model.h"
-#include "ui/root_screen_model.h"
+#include "app_models.h"
 
 #include <QObject>
 
@@ -44,8 +40,7 @@ signals:
     void rebuilt();
 
 private:
-    struct App;
-    std::unique_ptr<App> app_;
+    std::unique_ptr<AppModels> app_;
 };
 
 } // namespace albrisa

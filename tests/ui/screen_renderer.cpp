@@ -1,14 +1,9 @@
 // Renders the app's screens in named states to PNG files, with the offscreen platform: each
 // state is reached through the controller's and the models' operations, over the fake alarm
 // service and a virtual clock. Usage: albrisa_screen_renderer [OUTPUT_DIR]
-#include "controller_harness.h"
-#include "fixture_path.h"
+#include "app_models.h"
 
-#include "player/alarm_audio_player.h"
 #include "screens/challenge_screen_model.h"
-#include "screens/home_info_model.h"
-#include "screens/home_screen_model.h"
-#include "ui/root_screen_model.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -28,35 +23,12 @@ using namespace albrisa;
 
 namespace {
 
-constexpr Weekday monday = 2;
 const Timestamp mondaySeven = ControllerHarness::at(2026, 3, 2, 7, 0);
 
 // One app over the fake service, its window and what it shows.
-class Scene {
+class Scene : public AppModels {
 public:
-    // Over the alarm service (platform version 26) or, without it, the notification backend.
-    explicit Scene(bool alarmService = true)
-        : c_(create(h, alarmService)), player(h.sounds, h.clock),
-          root(c_, player, h.clock, [] { return std::uint64_t{20260302}; }),
-          home(c_, player, h.clock, [] {}), info(c_, h.clock, alarmService ? 26 : 18, std::nullopt,
-                                                 QStringLiteral("0.1.0 (abc1234)")) {}
-
-    ControllerHarness h;
-
-private:
-    static AlarmController& create(ControllerHarness& harness, bool alarmService) {
-        harness.sounds = SoundLibrary::load(albrisa::test::sourcePath("resources/sounds"));
-        harness.backend.setAlarmService(alarmService);
-        return harness.create();
-    }
-    AlarmController& c_;
-
-public:
-    AlarmAudioPlayer player;
-    RootScreenModel root;
-    HomeScreenModel home;
-    HomeInfoModel info;
-    AlarmController& c() { return c_; }
+    using AppModels::AppModels;
 
     // Tall enough for the whole home form, or a phone's screen.
     bool show(int height) {
@@ -88,10 +60,8 @@ public:
     }
     void answerRight() { type(challenge().challenge().problem.answer); }
     void answerWrong() { type(challenge().challenge().problem.answer + 1); }
-    // Moves time on, with the 5-second clock's tick that the app's lifetime would give.
     void advance(double seconds) {
-        h.advance(seconds);
-        c_.tick();
+        AppModels::advance(seconds);
         settle();
     }
     // Lets bindings and posted work catch up.
@@ -101,22 +71,18 @@ public:
     }
 
     void ringMonday() {
-        h.enableWeekdays(7, 0);
-        h.advanceTo(mondaySeven + 2);
-        h.backend.ring(h.mainFor(monday)->id, mondaySeven + 2);
+        AppModels::ringMonday();
         settle();
     }
     void dismissInAdvance() {
         h.enableWeekdays(7, 0);
         h.advanceTo(mondaySeven - 3600);
-        c_.requestDismissInAdvance();
+        c.requestDismissInAdvance();
         settle();
     }
     void unlock() {
-        h.enableWeekdays(7, 0);
-        c_.setLocksSettings(true);
-        h.advance(400);
-        c_.requestUnlock();
+        lockSettings();
+        c.requestUnlock();
         settle();
     }
     void finish() {
@@ -160,13 +126,13 @@ void wakeAWeek(Scene& s) {
     s.finish();
     s.challenge().done();
     s.advance(3600);
-    s.c().requestTest();
+    s.c.requestTest();
     s.advance(61);
-    s.h.backend.ring(s.c().state().test->id, s.h.clock.now());
+    s.h.backend.ring(s.c.state().test->id, s.h.clock.now());
     s.settle();
     s.finish();
     s.challenge().done();
-    s.c().clearNotice();
+    s.c.clearNotice();
     s.advance(5);
 }
 
@@ -180,55 +146,54 @@ const State states[] = {
      formHeight},
     {"home-information-notifications",
      [](Scene& s) {
-         s.c().activate();
+         s.c.activate();
          s.settle();
      },
      formHeight, false},
     {"home-first-launch",
      [](Scene& s) {
          s.h.backend.setAuthorization(AlarmAuthorization::notDetermined);
-         s.c().activate();
+         s.c.activate();
          s.settle();
      },
      formHeight},
     {"home-locked",
      [](Scene& s) {
-         s.h.enableWeekdays(7, 0);
-         s.c().setLocksSettings(true);
-         s.advance(400);
+         s.lockSettings();
+         s.settle();
      },
      formHeight},
     {"home-ringing",
      [](Scene& s) {
          s.ringMonday();
          // The app shows the challenge over it; behind it the form reads as ringing.
-         s.c().closeChallenge();
+         s.c.closeChallenge();
          s.settle();
      },
      formHeight},
     {"home-one-off-and-day-times",
      [](Scene& s) {
          s.h.enableWeekdays(7, 0);
-         s.c().setSameTimeEveryDay(false);
-         s.c().setTime(4, false, 6, 15);
-         s.c().setTime(6, false, 8, 30);
+         s.c.setSameTimeEveryDay(false);
+         s.c.setTime(4, false, 6, 15);
+         s.c.setTime(6, false, 8, 30);
          s.advance(1);
-         s.c().setOverrideEnabled(true);
-         s.c().setOverrideTime(6, 40);
+         s.c.setOverrideEnabled(true);
+         s.c.setOverrideTime(6, 40);
          s.advance(1);
      },
      formHeight},
     {"home-permission-denied",
      [](Scene& s) {
          s.h.backend.setAuthorization(AlarmAuthorization::denied);
-         s.c().activate();
+         s.c.activate();
          s.settle();
      },
      formHeight},
     {"home-notice",
      [](Scene& s) {
          s.h.enableWeekdays(7, 0);
-         s.c().requestTest();
+         s.c.requestTest();
          s.settle();
      }},
     {"challenge-wake-start", [](Scene& s) { s.ringMonday(); }},
