@@ -293,4 +293,104 @@ inline const QString unknownBuild = QStringLiteral("desconocido");
 
 } // namespace info
 
+// The statistics screen and its trend charts.
+namespace stats {
+
+inline const QString title = QStringLiteral("Estadísticas");
+
+inline const QString metricTitle = QStringLiteral("Estadística");
+inline const QString metricLabels[2] = {QStringLiteral("Resumen"), QStringLiteral("Gráficas")};
+inline const QString groupingTitle = QStringLiteral("Por");
+inline const QString groupingLabels[2] = {QStringLiteral("Día de la semana"),
+                                          QStringLiteral("Toda la semana")};
+inline const QString periodTitle = QStringLiteral("Contando");
+// always, year, month, week.
+inline const QString periodLabels[4] = {QStringLiteral("Siempre"), QStringLiteral("1 año"),
+                                        QStringLiteral("1 mes"), QStringLiteral("1 semana")};
+
+inline const QString emptyTitle = QStringLiteral("Sin despertares");
+// always, year, month, week.
+inline const QString emptyDescriptions[4] = {
+    QStringLiteral("Todavía no has apagado ninguna alarma con el reto. Las pruebas no cuentan."),
+    QStringLiteral("No apagaste ninguna alarma en el último año."),
+    QStringLiteral("No apagaste ninguna alarma en el último mes."),
+    QStringLiteral("No apagaste ninguna alarma en los últimos 7 días."),
+};
+// always, year, month, week.
+inline const QString periodPhrases[4] = {
+    QStringLiteral("desde el primer despertar registrado"), QStringLiteral("en el último año"),
+    QStringLiteral("en el último mes"), QStringLiteral("en los últimos 7 días")};
+inline QString countFooter(const QString& periodPhrase) {
+    return QStringLiteral("Cuenta las alarmas que apagaste con el reto ") + periodPhrase +
+           QStringLiteral(". Las pruebas no cuentan.");
+}
+
+// alarmTime, offTime, timeToOff.
+inline const QString measureTitles[3] = {QStringLiteral("Hora en que sonó"),
+                                         QStringLiteral("Hora en que la apagaste"),
+                                         QStringLiteral("Tiempo en apagarla")};
+inline const QString measureDescriptions[3] = {
+    QStringLiteral("La primera vez que sonó la alarma, sin contar cuando vuelve a sonar."),
+    QStringLiteral("Cuando completaste el reto y la alarma se apagó."),
+    QStringLiteral("Desde que sonó por primera vez hasta que completaste el reto.")};
+inline const QString measureShortLabels[3] = {QStringLiteral("Sonó"), QStringLiteral("Apagada"),
+                                              QStringLiteral("Tardaste")};
+inline const QString measurePhrases[3] = {QStringLiteral("sonó a esta hora o antes"),
+                                          QStringLiteral("la apagaste a esta hora o antes"),
+                                          QStringLiteral("tardaste este tiempo o menos")};
+
+inline const QString wakes = QStringLiteral("Despertares");
+inline const QString onAverage = QStringLiteral("en promedio");
+// p10, p50, p90.
+inline const QString percentileTitles[3] = {QStringLiteral("Percentil 10"),
+                                            QStringLiteral("Percentil 50 (mediana)"),
+                                            QStringLiteral("Percentil 90")};
+inline const QString percentileShares[3] = {QStringLiteral("1 de cada 10 días"),
+                                            QStringLiteral("La mitad de los días"),
+                                            QStringLiteral("9 de cada 10 días")};
+inline const QString percentileHelpTitle = QStringLiteral("¿Qué es un percentil?");
+inline const QString percentileHelp = QStringLiteral(
+    "Imagina tus despertares en fila, del más temprano al más tarde (o del más rápido al más "
+    "lento). El percentil 10 es el que queda a una décima parte de la fila, el 50 justo a la "
+    "mitad y el 90 a nueve décimas. A diferencia del promedio, un día raro casi no los mueve.");
+
+inline const QString byWeekdayHeader = QStringLiteral("Promedio por día");
+inline const QString byWeekdayFooterStart =
+    QStringLiteral("Toca un día para ver sus percentiles. ");
+// "1 despertar", "4 despertares".
+inline QString wakeCount(int count) {
+    return count == 1 ? QStringLiteral("1 despertar")
+                      : QString::number(count) + QStringLiteral(" despertares");
+}
+inline const QString noData = QStringLiteral("Sin datos");
+// Indexed by weekday number, 1 = Sunday.
+inline const QString weekdayNames[8] = {QString(),
+                                        QStringLiteral("domingo"),
+                                        QStringLiteral("lunes"),
+                                        QStringLiteral("martes"),
+                                        QStringLiteral("miércoles"),
+                                        QStringLiteral("jueves"),
+                                        QStringLiteral("viernes"),
+                                        QStringLiteral("sábado")};
+
+inline const QString wholeWeekSeries = QStringLiteral("Toda la semana");
+inline const QString chartWeekdaysHeader = QStringLiteral("Días en las gráficas");
+inline const QString noWakesOnChosenDays =
+    QStringLiteral("No hay despertares en los días elegidos.");
+// day, week, month.
+inline const QString resolutionPhrases[3] = {
+    QStringLiteral("Cada punto es un despertar."),
+    QStringLiteral("Cada punto es el promedio de una semana."),
+    QStringLiteral("Cada punto es el promedio de un mes.")};
+inline const QString holdToRead =
+    QStringLiteral(" Mantén el dedo sobre una gráfica para ver cada valor.");
+inline const QString averagePrefix = QStringLiteral("Promedio ");
+inline const QString weekOfPrefix = QStringLiteral("Semana del ");
+inline const QString showData = QStringLiteral("Ver datos");
+inline QString averageOf(int count) {
+    return QStringLiteral("promedio de ") + QString::number(count);
+}
+
+} // namespace stats
+
 } // namespace albrisa::texts
