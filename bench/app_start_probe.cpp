@@ -11,6 +11,7 @@
 #include "screens/home_screen_model.h"
 #include "ui/root_screen_model.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 
 Q_IMPORT_QML_PLUGIN(AlbrisaPlugin)
@@ -65,7 +67,10 @@ Window {
 
 int main(int argc, char* argv[]) {
     const bool home = argc > 1 && std::strcmp(argv[1], "home") == 0;
-    QGuiApplication app(argc, argv);
+    // The app runs on a QApplication, as its charts need; the minimal window does not.
+    const std::unique_ptr<QGuiApplication> app =
+        home ? std::make_unique<QApplication>(argc, argv)
+             : std::make_unique<QGuiApplication>(argc, argv);
     QQmlApplicationEngine engine;
 
     if (!home) {

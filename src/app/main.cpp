@@ -17,10 +17,12 @@
 #include "screens/home_info_model.h"
 #include "screens/home_screen_model.h"
 #include "screens/signature_expiry.h"
+#include "screens/stats_screen_model.h"
 #include "sound/sound_library.h"
 #include "ui/app_window.h"
 #include "ui/root_screen_model.h"
 
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -113,7 +115,8 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "albrisa: %s\n", qPrintable(options.error()));
         return 2;
     }
-    QGuiApplication app(argc, argv);
+    // A QApplication: Qt Charts draws through the Graphics View framework.
+    QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("app.albrisa.Albrisa"));
     QCoreApplication::setApplicationName(QStringLiteral("albrisa"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ALBRISA_VERSION));
@@ -151,7 +154,8 @@ int main(int argc, char* argv[]) {
     HomeScreenModel home(controller, player, clock, [&bus] { openAlarmSettings(bus); });
     HomeInfoModel info(controller, clock, *version, readSignatureExpiry(findResourceDirectory()),
                        buildName());
-    AppWindow window(root, &home, &info, clock, bus);
+    StatsScreenModel stats(controller, clock, store);
+    AppWindow window(root, &home, &info, &stats, clock, bus);
     AppActions actions(controller);
     AppLifetime lifetime(controller, actions);
     lifetime.setWindowShower([&window] { window.showAndRaise(); });

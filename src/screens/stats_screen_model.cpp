@@ -188,8 +188,16 @@ void StatsScreenModel::choose(int choice, int option) {
     refresh();
 }
 
+void StatsScreenModel::setDataExpanded(bool expanded) {
+    if (expanded != dataExpanded_) {
+        dataExpanded_ = expanded;
+        refresh();
+    }
+}
+
 void StatsScreenModel::open() {
     shownWeekdays_ = {1, 2, 3, 4, 5, 6, 7};
+    dataExpanded_ = false;
     weekdayPicker_->setSelection(shownWeekdays_);
     readChoices();
     refresh();
@@ -309,6 +317,8 @@ QVariantMap StatsScreenModel::evolutionOf() {
         for (WakeMeasure measure : allWakeMeasures) {
             charts.append(chartOf(trends_[index(measure)], measure, charts.isEmpty()));
         }
+    }
+    if (!used.empty() && dataExpanded_) {
         // Every trend has the same buckets; the rows follow the first, newest first.
         std::map<std::string, std::map<WakeMeasure, double>> table;
         for (WakeMeasure measure : allWakeMeasures) {
@@ -390,6 +400,7 @@ QVariantMap StatsScreenModel::chartOf(const WakeTrend& trend, WakeMeasure measur
         {"title", text::measureTitles[m]},
         {"symbol", symbolOf(measure)},
         {"footer", footer},
+        {"locale", QString::fromStdString(calendar.localeId())},
         {"series", series},
         {"showSymbols", trend.points.size() <= maxPointsWithSymbols},
         {"legendVisible", !wholeWeekOnly},

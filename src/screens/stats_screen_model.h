@@ -36,8 +36,9 @@ inline constexpr std::string_view statsPeriodKey = "stats.period";
 //   weekdays:  { header, footer, rows: [{ weekday, name, detail, hasData, values }] }
 //   values:    [{ label, value }] (short measure label and formatted value)
 //   evolution: { pickerVisible, pickerHeader, noWakes, noWakesText, charts: [chart],
-//                dataTitle, dataFooter, dataRows: [{ label, detail, values }] }
-//   chart:     { title, symbol, footer, series: [{ name, color, darkColor, symbol,
+//                dataTitle, dataFooter, dataRows: [{ label, detail, values }] } (rows only
+//                while dataExpanded)
+//   chart:     { title, symbol, footer, locale, series: [{ name, color, darkColor, symbol,
 //                points: [{ x, y }] }], showSymbols, legendVisible, averageVisible, average,
 //                averageText, lower, upper, step, marks: [{ value, label }], firstDate,
 //                lastDate }
@@ -62,6 +63,8 @@ class StatsScreenModel : public QObject {
     Q_PROPERTY(QVariantMap evolution READ evolution NOTIFY changed)
     // The weekdays drawn in the charts, split by weekday.
     Q_PROPERTY(QObject* weekdayPicker READ weekdayPicker CONSTANT)
+    // "Ver datos" is open: only then are the data rows built. Closed each time the screen opens.
+    Q_PROPERTY(bool dataExpanded READ dataExpanded WRITE setDataExpanded NOTIFY changed)
 
 public:
     StatsScreenModel(AlarmController& controller, const Clock& clock, KeyValueStore& store,
@@ -78,6 +81,8 @@ public:
     QVariantMap weekdays() const { return weekdays_; }
     QVariantMap evolution() const { return evolution_; }
     QObject* weekdayPicker() const;
+    bool dataExpanded() const { return dataExpanded_; }
+    void setDataExpanded(bool expanded);
 
     StatsMetric metric() const { return metric_; }
     StatsGrouping grouping() const { return grouping_; }
@@ -119,6 +124,7 @@ private:
     StatsGrouping grouping_ = StatsGrouping::wholeWeek;
     StatsPeriod period_ = StatsPeriod::month;
     std::set<Weekday> shownWeekdays_{1, 2, 3, 4, 5, 6, 7};
+    bool dataExpanded_ = false;
 
     std::vector<WakeSample> samples_; // the period's window
     std::vector<WakeTrend> trends_;   // per measure, of the shown weekdays' samples

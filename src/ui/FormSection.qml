@@ -7,22 +7,24 @@ ColumnLayout {
     id: section
 
     property string header: ""
+    // A symbol before the header.
+    property string headerSymbol: ""
     property string footer: ""
     default property alias rows: card.data
 
     Layout.fillWidth: true
     spacing: 6
 
-    Text {
+    SymbolLabel {
         visible: section.header.length > 0
         Layout.fillWidth: true
         Layout.leftMargin: 16
         Layout.rightMargin: 16
+        symbol: section.headerSymbol
         text: section.header
         color: Theme.secondary
-        font.family: Theme.textFamily
-        font.pixelSize: Theme.footnote
-        wrapMode: Text.WordWrap
+        symbolColor: Theme.secondary
+        pixelSize: Theme.footnote
     }
     Rectangle {
         Layout.fillWidth: true

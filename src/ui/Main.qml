@@ -7,6 +7,7 @@ Window {
     required property var root
     property var home: null
     property var info: null
+    property var stats: null
 
     width: 390
     height: 844
@@ -20,5 +21,6 @@ Window {
         root: window.root
         home: window.home
         info: window.info
+        stats: window.stats
     }
 }

@@ -1,19 +1,55 @@
 import QtQuick
+import QtQuick.Templates as T
 
-// The window's content: the home screen, and over it the challenge cover while the controller
-// holds a request. Only the challenge screen itself takes the cover away.
+// The window's content: the home screen with its navigation stack (statistics, a weekday's
+// summary), and over it the challenge cover while the controller holds a request. Only the
+// challenge screen itself takes the cover away.
 Item {
     id: rootView
 
     required property var root
     property var home: null
     property var info: null
+    property var stats: null
 
-    HomeView {
+    T.StackView {
+        id: stack
         anchors.fill: parent
-        model: rootView.home
-        info: rootView.info
         enabled: cover.item === null
+        initialItem: homePage
+    }
+
+    Component {
+        id: homePage
+        HomeView {
+            model: rootView.home
+            info: rootView.info
+        }
+    }
+    Component {
+        id: statsPage
+        StatsView {
+            model: rootView.stats
+            onBack: stack.pop()
+            onWeekdayChosen: weekday => stack.push(weekdayPage, {
+                                                       "weekday": weekday
+                                                   })
+        }
+    }
+    Component {
+        id: weekdayPage
+        StatsWeekdayView {
+            model: rootView.stats
+            onBack: stack.pop()
+        }
+    }
+    Connections {
+        target: rootView.info
+        enabled: rootView.stats !== null
+        function onStatisticsRequested() {
+            rootView.stats.open()
+            stack.push(statsPage)
+        }
     }
 
     Loader {

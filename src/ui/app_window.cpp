@@ -7,10 +7,10 @@
 
 namespace albrisa {
 
-AppWindow::AppWindow(RootScreenModel& root, QObject* home, QObject* info, const Clock& clock,
-                     QDBusConnection bus, QObject* parent)
-    : QObject(parent), root_(root), home_(home), info_(info), tracker_(clock), awake_(bus),
-      haptics_(bus) {
+AppWindow::AppWindow(RootScreenModel& root, QObject* home, QObject* info, QObject* stats,
+                     const Clock& clock, QDBusConnection bus, QObject* parent)
+    : QObject(parent), root_(root), home_(home), info_(info), stats_(stats), tracker_(clock),
+      awake_(bus), haptics_(bus) {
     connect(&tracker_, &ScenePhaseTracker::phaseChanged, &root_, &RootScreenModel::setScenePhase);
     connect(&root_, &RootScreenModel::keepsScreenAwakeChanged, this,
             [this] { awake_.setHeld(root_.keepsScreenAwake()); });
@@ -24,7 +24,8 @@ bool AppWindow::create() {
     engine_ = std::make_unique<QQmlApplicationEngine>();
     engine_->setInitialProperties({{QStringLiteral("root"), QVariant::fromValue<QObject*>(&root_)},
                                    {QStringLiteral("home"), QVariant::fromValue(home_)},
-                                   {QStringLiteral("info"), QVariant::fromValue(info_)}});
+                                   {QStringLiteral("info"), QVariant::fromValue(info_)},
+                                   {QStringLiteral("stats"), QVariant::fromValue(stats_)}});
     engine_->load(QUrl(QStringLiteral("qrc:/qt/qml/Albrisa/Main.qml")));
     const auto roots = engine_->rootObjects();
     window_ = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.front());

@@ -24,8 +24,8 @@ class RootScreenModel;
 class AppWindow : public QObject {
     Q_OBJECT
 public:
-    AppWindow(RootScreenModel& root, QObject* home, QObject* info, const Clock& clock,
-              QDBusConnection bus, QObject* parent = nullptr);
+    AppWindow(RootScreenModel& root, QObject* home, QObject* info, QObject* stats,
+              const Clock& clock, QDBusConnection bus, QObject* parent = nullptr);
     ~AppWindow() override;
 
     // Shows the window, making it the first time, and asks for it to be in front.
@@ -39,6 +39,7 @@ private:
     RootScreenModel& root_;
     QObject* home_;
     QObject* info_;
+    QObject* stats_;
     ScenePhaseTracker tracker_;
     ScreenAwake awake_;
     Haptics haptics_;

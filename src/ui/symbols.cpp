@@ -9,6 +9,7 @@ namespace {
 
 // Name, and code point in the Material Icons font (its codepoints table).
 constexpr auto table = std::to_array<std::pair<const char*, char16_t>>({
+    {"alarm", 0xe855},                           // alarm
     {"alarm.fill", 0xe855},                      // alarm
     {"alarm.waves.left.and.right.fill", 0xe858}, // alarm_on
     {"bell.badge.fill", 0xe7f7},                 // notifications_active
@@ -16,6 +17,8 @@ constexpr auto table = std::to_array<std::pair<const char*, char16_t>>({
     {"calendar.badge.clock", 0xe742},            // edit_calendar
     {"chart.xyaxis.line", 0xe6e1},               // show_chart
     {"checkmark.circle", 0xe92d},                // check_circle_outline
+    {"chevron.left", 0xe5cb},                    // chevron_left
+    {"chevron.right", 0xe5cc},                   // chevron_right
     {"chevron.up.chevron.down", 0xe5d7},         // unfold_more
     {"delete.left", 0xe14a},                     // backspace
     {"exclamationmark.triangle.fill", 0xe002},   // warning

@@ -354,6 +354,8 @@ private slots:
                 {{std::string(statsMetricKey), "evolution"},
                  {std::string(statsGroupingKey), "byWeekday"},
                  {std::string(statsPeriodKey), "always"}});
+        QVERIFY(s.dataRowLabels().isEmpty()); // built once "Ver datos" opens
+        s.m().setDataExpanded(true);
         QCOMPARE(s.dataRowLabels(),
                  (QStringList{"Martes · semana del 23 feb", "Martes · semana del 15 dic"}));
         const QVariantList rows = s.m().evolution()["dataRows"].toList();
@@ -364,6 +366,7 @@ private slots:
 
         Stats daily(dailyWakes(calendar, 2), {{std::string(statsMetricKey), "evolution"},
                                               {std::string(statsGroupingKey), "byWeekday"}});
+        daily.m().setDataExpanded(true);
         QCOMPARE(daily.dataRowLabels(), (QStringList{"dom, 1 mar", "sáb, 28 feb"}));
     }
 

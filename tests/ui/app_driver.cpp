@@ -16,9 +16,26 @@ QObject* AppDriver::home() const {
     return &app_->home;
 }
 
+QObject* AppDriver::info() const {
+    return &app_->info;
+}
+
+QObject* AppDriver::stats() const {
+    return &app_->stats;
+}
+
 void AppDriver::reset() {
+    start({});
+}
+
+void AppDriver::resetWithHistory() {
+    start(wakeHistory(Calendar::fixed("Europe/Madrid"), ControllerHarness::at(2026, 3, 2, 6, 0),
+                      120));
+}
+
+void AppDriver::start(std::vector<WakeRecord> history) {
     app_.reset();
-    app_ = std::make_unique<AppModels>();
+    app_ = std::make_unique<AppModels>(true, std::move(history));
     app_->root.setScenePhase(ScenePhase::active);
     app_->h.settle();
     emit rebuilt();

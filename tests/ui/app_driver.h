@@ -14,15 +14,21 @@ class AppDriver : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject* root READ root NOTIFY rebuilt)
     Q_PROPERTY(QObject* home READ home NOTIFY rebuilt)
+    Q_PROPERTY(QObject* info READ info NOTIFY rebuilt)
+    Q_PROPERTY(QObject* stats READ stats NOTIFY rebuilt)
 public:
     explicit AppDriver(QObject* parent = nullptr);
     ~AppDriver() override;
 
     QObject* root() const;
     QObject* home() const;
+    QObject* info() const;
+    QObject* stats() const;
 
     // A fresh app on Monday 2 March 2026 at 06:00 in Madrid, switched off.
     Q_INVOKABLE void reset();
+    // The same, with four months of wakes in the history.
+    Q_INVOKABLE void resetWithHistory();
     // Moves the clock, with the 5-second clock's tick.
     Q_INVOKABLE void advance(double seconds);
     // Switched on for weekdays at 07:00 and Monday's alarm ringing.
@@ -40,6 +46,8 @@ signals:
     void rebuilt();
 
 private:
+    void start(std::vector<WakeRecord> history);
+
     std::unique_ptr<AppModels> app_;
 };
 

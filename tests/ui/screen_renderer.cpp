@@ -5,10 +5,11 @@
 
 #include "screens/challenge_screen_model.h"
 
+#include <QApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -36,6 +37,7 @@ public:
             {{QStringLiteral("root"), QVariant::fromValue<QObject*>(&root)},
              {QStringLiteral("home"), QVariant::fromValue<QObject*>(&home)},
              {QStringLiteral("info"), QVariant::fromValue<QObject*>(&info)},
+             {QStringLiteral("stats"), QVariant::fromValue<QObject*>(&stats)},
              {QStringLiteral("height"), height}});
         engine_.load(QUrl(QStringLiteral("qrc:/qt/qml/Albrisa/Main.qml")));
         const auto roots = engine_.rootObjects();
@@ -93,6 +95,27 @@ public:
         settle();
     }
 
+    void openStatistics() {
+        info.openStatistics();
+        settle();
+    }
+    // An item of the window by its object name; null when there is none.
+    QQuickItem* item(const QString& name) const { return itemIn(window_->contentItem(), name); }
+    // A finger held on chart `index` at a fraction of its width, half way down.
+    void holdOnChart(int index, double fraction) {
+        QQuickItem* chart = item(QStringLiteral("trendChart%1").arg(index));
+        if (!chart) {
+            std::fprintf(stderr, "albrisa_screen_renderer: no chart %d\n", index);
+            return;
+        }
+        const QPointF at =
+            chart->mapToScene(QPointF(chart->width() * fraction, chart->height() / 2));
+        QTest::mousePress(window_, Qt::LeftButton, {}, at.toPoint());
+        QTest::qWait(900);
+        QTest::mouseMove(window_, (at + QPointF(1, 0)).toPoint());
+        settle();
+    }
+
     bool save(const QDir& directory, const QString& name) {
         // The ring's and the answer box's animations end within 0.35 s.
         QTest::qWait(450);
@@ -107,6 +130,19 @@ public:
     }
 
 private:
+    // Pushed screens hang in the visual tree only.
+    static QQuickItem* itemIn(QQuickItem* parent, const QString& name) {
+        for (QQuickItem* child : parent->childItems()) {
+            if (child->objectName() == name) {
+                return child;
+            }
+            if (QQuickItem* found = itemIn(child, name)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
     QQmlApplicationEngine engine_;
     QQuickWindow* window_ = nullptr;
 };
@@ -116,6 +152,7 @@ struct State {
     std::function<void(Scene&)> reach;
     int height = 844; // logical pixels
     bool alarmService = true;
+    bool history = false; // four months of wakes before Monday 2 March 2026
 };
 
 constexpr int formHeight = 3300;
@@ -136,7 +173,74 @@ void wakeAWeek(Scene& s) {
     s.advance(5);
 }
 
+constexpr int statsHeight = 1400;
+constexpr int chartsHeight = 2000;
+
 const State states[] = {
+    {"statistics-empty", [](Scene& s) { s.openStatistics(); }},
+    {"statistics-summary",
+     [](Scene& s) {
+         s.openStatistics();
+         s.stats.choose(2, 0);
+         s.settle();
+     },
+     formHeight, true, true},
+    {"statistics-by-weekday",
+     [](Scene& s) {
+         s.openStatistics();
+         s.stats.choose(1, 0);
+         s.settle();
+     },
+     statsHeight, true, true},
+    {"statistics-weekday-detail",
+     [](Scene& s) {
+         s.openStatistics();
+         s.stats.choose(1, 0);
+         s.settle();
+         QMetaObject::invokeMethod(s.item(QStringLiteral("statsView")), "weekdayChosen",
+                                   Q_ARG(int, 3));
+         s.settle();
+     },
+     formHeight, true, true},
+    {"statistics-charts-by-week",
+     [](Scene& s) {
+         s.openStatistics();
+         s.stats.choose(0, 1);
+         s.stats.choose(2, 0);
+         s.settle();
+         s.holdOnChart(0, 0.6);
+     },
+     chartsHeight, true, true},
+    {"statistics-charts-by-weekday",
+     [](Scene& s) {
+         s.openStatistics();
+         s.stats.choose(0, 1);
+         s.stats.choose(1, 0);
+         s.stats.choose(2, 1);
+         s.settle();
+         s.holdOnChart(1, 0.3);
+     },
+     chartsHeight, true, true},
+    {"statistics-charts-one-month",
+     [](Scene& s) {
+         s.openStatistics();
+         s.stats.choose(0, 1);
+         s.settle();
+     },
+     chartsHeight, true, true},
+    {"statistics-data-rows",
+     [](Scene& s) {
+         s.openStatistics();
+         s.stats.choose(0, 1);
+         s.stats.choose(2, 0);
+         s.settle();
+         s.stats.setDataExpanded(true);
+         s.settle();
+         QQuickItem* page = s.item(QStringLiteral("statsView"));
+         page->setProperty("contentY", 1150);
+         s.settle();
+     },
+     chartsHeight, true, true},
     {"home-information-alarm-service",
      [](Scene& s) {
          wakeAWeek(s);
@@ -256,7 +360,9 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     qputenv("QT_QUICK_BACKEND", "software");
-    QGuiApplication app(argc, argv);
+    // The charts' date axis writes dates in the process's zone, the models' one.
+    qputenv("TZ", "Europe/Madrid");
+    QApplication app(argc, argv);
     const QDir directory(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screens"));
     if (!QDir().mkpath(directory.path())) {
         std::fprintf(stderr, "albrisa_screen_renderer: cannot make %s\n",
@@ -265,7 +371,10 @@ int main(int argc, char* argv[]) {
     }
     int failures = 0;
     for (const State& state : states) {
-        Scene scene(state.alarmService);
+        Scene scene(state.alarmService,
+                    state.history ? wakeHistory(Calendar::fixed("Europe/Madrid"),
+                                                ControllerHarness::at(2026, 3, 2, 6, 0), 120)
+                                  : std::vector<WakeRecord>{});
         if (!scene.show(state.height)) {
             std::fprintf(stderr, "albrisa_screen_renderer: the window could not be made\n");
             return 1;

@@ -17,12 +17,28 @@ private slots:
         const QRawFont font(file, 24);
         QVERIFY(font.isValid());
         QCOMPARE(font.familyName(), albrisa::Symbols::family());
-        for (const char* name :
-             {"alarm.fill", "alarm.waves.left.and.right.fill", "bell.badge.fill",
-              "brain.head.profile", "calendar.badge.clock", "chart.xyaxis.line", "checkmark.circle",
-              "chevron.up.chevron.down", "delete.left", "exclamationmark.triangle.fill",
-              "lock.fill", "lock.open.fill", "moon.zzz.fill", "music.note", "play.circle.fill",
-              "stop.circle.fill", "stop.fill", "sun.max.fill", "timer"}) {
+        for (const char* name : {"alarm",
+                                 "alarm.fill",
+                                 "alarm.waves.left.and.right.fill",
+                                 "bell.badge.fill",
+                                 "brain.head.profile",
+                                 "calendar.badge.clock",
+                                 "chart.xyaxis.line",
+                                 "checkmark.circle",
+                                 "chevron.left",
+                                 "chevron.right",
+                                 "chevron.up.chevron.down",
+                                 "delete.left",
+                                 "exclamationmark.triangle.fill",
+                                 "lock.fill",
+                                 "lock.open.fill",
+                                 "moon.zzz.fill",
+                                 "music.note",
+                                 "play.circle.fill",
+                                 "stop.circle.fill",
+                                 "stop.fill",
+                                 "sun.max.fill",
+                                 "timer"}) {
             const QString glyph = albrisa::symbolGlyph(QString::fromLatin1(name));
             QVERIFY2(glyph.size() == 1, name);
             QVERIFY2(font.supportsCharacter(glyph.front()), name);

@@ -184,5 +184,54 @@ Item {
             compare(driver.wakeCount(), 1)
             verify(driver.lastWakeWasTest())
         }
+
+        // The statistics open from the home screen's row, follow the choices, push a weekday's
+        // summary and come back; the charts' data rows open under "Ver datos".
+        function test_theStatisticsScreen() {
+            view.destroy()
+            wait(0)
+            driver.resetWithHistory()
+            view = createTemporaryObject(rootView, scene, {root: driver.root, home: driver.home,
+                                                           info: driver.info, stats: driver.stats})
+            wait(50)
+            const row = find("Estadísticas", true)
+            verify(row, "no statistics row")
+            // The row lies below the first screenful.
+            let flick = row
+            while (flick && flick.contentY === undefined)
+                flick = flick.parent
+            flick.contentY = row.mapToItem(flick.contentItem, 0, 0).y - 100
+            wait(20)
+            tap("Estadísticas")
+            verify(find("Contando"), "the statistics screen is not shown")
+            verify(find("Despertares"))
+            verify(find(driver.stats.summary.count))
+
+            tap("Día de la semana")
+            verify(find("Promedio por día"))
+            compare(find("Domingo") !== null, true)
+            tap("Lunes")
+            verify(find("Hora en que sonó"), "no weekday summary")
+            compare(find("Promedio por día"), null)
+            tap("Estadísticas")
+            verify(find("Promedio por día"))
+
+            tap("Gráficas")
+            tap("Toda la semana")
+            tap("Siempre")
+            verify(find("Hora en que sonó"))
+            verify(find("Tiempo en apagarla"))
+            compare(driver.stats.evolution.dataRows.length, 0)
+            tap("Ver datos")
+            const rows = driver.stats.evolution.dataRows
+            verify(rows.length > 10)
+            verify(find(rows[0].label), "the newest data row is not shown")
+            tap("Ver datos")
+            compare(find(rows[0].label), null)
+
+            tap("Albrisa")
+            compare(find("Contando"), null)
+            verify(find("Estadísticas", true))
+        }
     }
 }

@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+
+// A pushed screen of the home screen's stack: its bar, then a scrolling grouped form.
+Rectangle {
+    id: page
+
+    property string title: ""
+    property string backTitle: ""
+    default property alias content: form.data
+    // The form's scroll position, for tests and the renderer.
+    property alias contentY: scroller.contentY
+    readonly property alias flickable: scroller
+    signal back
+
+    color: Theme.groupedBackground
+    focus: true
+    Keys.onEscapePressed: page.back()
+    Keys.onBackPressed: page.back()
+
+    NavigationBar {
+        id: bar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        title: page.title
+        backTitle: page.backTitle
+        onBack: page.back()
+    }
+
+    Flickable {
+        id: scroller
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        clip: true
+        contentHeight: form.implicitHeight + 48
+        boundsBehavior: Flickable.StopAtBounds
+        T.ScrollBar.vertical: T.ScrollBar {
+            width: 6
+            contentItem: Rectangle {
+                radius: 3
+                color: Qt.rgba(0, 0, 0, 0.3)
+                opacity: parent.active ? 1 : 0
+            }
+        }
+
+        ColumnLayout {
+            id: form
+            x: 16
+            y: 16
+            width: scroller.width - 32
+            spacing: 28
+        }
+    }
+}

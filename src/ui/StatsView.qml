@@ -1,0 +1,157 @@
+import QtQuick
+import QtQuick.Layouts
+import Albrisa
+
+// The statistics screen: the three choices, then the empty state, the summary, the weekday
+// list or the trend charts. It draws `model`.
+StatsPage {
+    id: stats
+    objectName: "statsView"
+
+    required property var model
+    signal weekdayChosen(int weekday)
+
+    title: stats.model.title
+    backTitle: "Albrisa"
+
+    FormSection {
+        // Counted, not listed: the rows stay while their texts change.
+        Repeater {
+            model: 3
+            delegate: FormRow {
+                id: choiceRow
+                required property int index
+                readonly property var modelData: stats.model.choices[index]
+                separator: index < 2
+                SegmentedChoice {
+                    title: modelData.title
+                    labels: modelData.labels
+                    index: modelData.index
+                    onChosen: option => stats.model.choose(choiceRow.index, option)
+                }
+            }
+        }
+    }
+
+    // No wakes in the window.
+    FormSection {
+        visible: stats.model.content === "empty"
+        FormRow {
+            separator: false
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: 24
+                Layout.bottomMargin: 24
+                spacing: 8
+                Text {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: Symbols.glyph(stats.model.emptySymbol)
+                    font.family: Symbols.family
+                    font.pixelSize: 48
+                    color: Theme.secondary
+                }
+                Text {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: stats.model.emptyTitle
+                    font.family: Theme.textFamily
+                    font.pixelSize: Theme.title2
+                    font.bold: true
+                }
+                Text {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: stats.model.emptyDescription
+                    color: Theme.secondary
+                    font.family: Theme.textFamily
+                    font.pixelSize: Theme.callout
+                    wrapMode: Text.WordWrap
+                }
+            }
+        }
+    }
+
+    Loader {
+        Layout.fillWidth: true
+        active: stats.model.content === "summary"
+        visible: active
+        sourceComponent: SummarySections {
+            summary: stats.model.summary
+        }
+    }
+
+    // By weekday.
+    FormSection {
+        visible: stats.model.content === "weekdays"
+        header: stats.model.weekdays.header ?? ""
+        footer: stats.model.weekdays.footer ?? ""
+        Repeater {
+            model: stats.model.content === "weekdays" ? 7 : 0
+            delegate: FormRow {
+                id: day
+                required property int index
+                readonly property var modelData: stats.model.weekdays.rows?.[index] ?? ({})
+                separator: index < 6
+                BareButton {
+                    Layout.fillWidth: true
+                    enabled: day.modelData.hasData
+                    Accessible.name: day.modelData.name
+                    onClicked: stats.weekdayChosen(day.modelData.weekday)
+                    contentItem: RowLayout {
+                        spacing: 8
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Text {
+                                text: day.modelData.name
+                                font.family: Theme.textFamily
+                                font.pixelSize: Theme.body
+                            }
+                            Text {
+                                visible: day.modelData.hasData
+                                text: day.modelData.detail
+                                color: Theme.secondary
+                                font.family: Theme.textFamily
+                                font.pixelSize: Theme.caption
+                            }
+                        }
+                        MeasureValues {
+                            visible: day.modelData.hasData
+                            lines: day.modelData.values
+                        }
+                        Text {
+                            visible: !day.modelData.hasData
+                            Layout.fillWidth: true
+                            horizontalAlignment: Text.AlignRight
+                            text: day.modelData.detail
+                            color: Theme.secondary
+                            font.family: Theme.textFamily
+                            font.pixelSize: Theme.body
+                        }
+                        Text {
+                            visible: day.modelData.hasData
+                            text: Symbols.glyph("chevron.right")
+                            font.family: Symbols.family
+                            font.pixelSize: 22
+                            color: Qt.rgba(0.24, 0.24, 0.26, 0.3)
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // Made the first time the charts are chosen, then only hidden: charts are slow to make.
+    Loader {
+        Layout.fillWidth: true
+        active: false
+        visible: stats.model.content === "evolution"
+        onVisibleChanged: if (visible)
+                              active = true
+        Component.onCompleted: active = visible
+        sourceComponent: EvolutionSections {
+            model: stats.model
+            viewport: stats.flickable
+        }
+    }
+}

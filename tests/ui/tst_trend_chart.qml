@@ -1,0 +1,205 @@
+import QtQuick
+import QtTest
+import Albrisa
+
+// The trend chart over literal chart maps: series, symbols, legend, average, scale and the
+// selection card.
+Item {
+    id: scene
+    width: 390
+    height: 300
+
+    Component {
+        id: trendChart
+        TrendChart {
+            width: 360
+            height: 240
+        }
+    }
+
+    TestCase {
+        id: test
+        name: "TrendChart"
+        when: windowShown
+
+        readonly property real day: 24 * 3600 * 1000
+        readonly property real firstDate: Date.UTC(2026, 2, 2)
+        readonly property var colors: ["#2A78D6", "#EB6834", "#1BAF7A"]
+        readonly property var symbols: ["circle", "square", "triangle"]
+
+        // `seriesCount` series of `count` daily points at `y` minutes, on a scale of 6:40-7:30.
+        function chartMap(count, seriesCount, y) {
+            const series = []
+            for (let s = 0; s < seriesCount; ++s) {
+                const points = []
+                for (let i = 0; i < count; ++i)
+                    points.push({x: firstDate + i * day, y: y + s})
+                series.push({
+                    name: seriesCount === 1 ? "Toda la semana" : ["Lunes", "Martes", "Miércoles"][s],
+                    color: seriesCount === 1 ? "#EB6834" : colors[s],
+                    symbol: seriesCount === 1 ? "circle" : symbols[s],
+                    points: points
+                })
+            }
+            const marks = []
+            for (let m = 400; m <= 450; m += 10)
+                marks.push({value: m, label: "%1:%2".arg(Math.floor(m / 60)).arg(String(m % 60).padStart(2, "0"))})
+            return {
+                title: "Primer sonido", symbol: "alarm.fill", series: series,
+                showSymbols: count <= 60, legendVisible: seriesCount > 1,
+                averageVisible: seriesCount === 1, average: 422, averageText: "Promedio 7:02",
+                lower: 400, upper: 450, step: 10, marks: marks,
+                firstDate: firstDate, lastDate: firstDate + (count - 1) * day
+            }
+        }
+
+        function make(map) {
+            const chart = createTemporaryObject(trendChart, scene, {chart: map})
+            verify(chart)
+            const plot = findChild(chart, "plot")
+            tryVerify(() => plot.plotArea.width > 0)
+            waitForRendering(chart)
+            return chart
+        }
+
+        function test_symbols_data() {
+            return [
+                {tag: "60 points", count: 60, marked: true},
+                {tag: "61 points", count: 61, marked: false},
+            ]
+        }
+        // A marker 8 px wide reaches 3 px above the point; the 2 px line does not.
+        function test_symbols(data) {
+            const chart = make(chartMap(data.count, 1, 425))
+            const image = grabImage(chart)
+            const middle = Math.floor(data.count / 2)
+            const at = chart.position(firstDate + middle * day, 425)
+            const pixel = image.pixel(Math.round(at.x), Math.round(at.y) - 3)
+            compare(pixel.r > 0.8 && pixel.g < 0.6, data.marked, "pixel " + pixel)
+            // And the line itself is drawn in the series' colour.
+            const line = image.pixel(Math.round(at.x), Math.round(at.y))
+            verify(line.r > 0.8 && line.g < 0.6, "line " + line)
+        }
+
+        function test_series_legend_and_average_data() {
+            return [
+                {tag: "whole week", series: 1, legend: false, average: true},
+                {tag: "by weekday", series: 3, legend: true, average: false},
+            ]
+        }
+        function test_series_legend_and_average(data) {
+            const chart = make(chartMap(10, data.series, 430))
+            const plot = findChild(chart, "plot")
+            compare(plot.count, data.series)
+            for (let s = 0; s < data.series; ++s) {
+                compare(plot.series(s).count, 10)
+                compare(plot.series(s).name, chart.chart.series[s].name)
+                compare(String(plot.series(s).color).toUpperCase(), chart.chart.series[s].color)
+            }
+            compare(findChild(chart, "legend").visible, data.legend)
+
+            const rule = findChild(chart, "averageRule")
+            const text = findChild(chart, "averageText")
+            compare(rule.visible, data.average)
+            compare(text.visible, data.average)
+            if (data.average) {
+                compare(text.text, "Promedio 7:02")
+                fuzzyCompare(rule.y, chart.position(firstDate, 422).y, 1)
+                verify(text.y + text.height <= rule.y + 1, "the text sits above the rule")
+                compare(text.x >= plot.plotArea.x, true)
+            }
+        }
+
+        function test_scale() {
+            const chart = make(chartMap(5, 1, 420))
+            const plot = findChild(chart, "plot")
+            const axis = plot.axisY(plot.series(0))
+            compare(axis.min, 400)
+            compare(axis.max, 450)
+            compare(axis.categoriesLabels, ["6:40", "6:50", "7:00", "7:10", "7:20", "7:30"])
+
+            // A new map replaces the marks rather than adding to them.
+            const next = chartMap(5, 1, 1430)
+            next.lower = 1420
+            next.upper = 1450
+            next.marks = [{value: 1420, label: "23:40"}, {value: 1435, label: "23:55"},
+                          {value: 1450, label: "0:10"}]
+            chart.chart = next
+            const nextAxis = plot.axisY(plot.series(0))
+            compare(nextAxis.min, 1420)
+            compare(nextAxis.max, 1450)
+            compare(nextAxis.categoriesLabels, ["23:40", "23:55", "0:10"])
+            compare(plot.count, 1)
+        }
+
+        function test_single_point_is_inside_the_dates() {
+            const chart = make(chartMap(1, 1, 425))
+            const at = chart.position(firstDate, 425)
+            const plot = findChild(chart, "plot")
+            verify(at.x > plot.plotArea.x && at.x < plot.plotArea.x + plot.plotArea.width)
+        }
+
+        function test_selection_data() {
+            return [
+                {tag: "drag in the middle", index: 5, drag: true},
+                {tag: "hold at the right edge", index: 9, drag: false},
+                {tag: "drag at the left edge", index: 0, drag: true},
+            ]
+        }
+        // The card of the date under the finger, inside the chart, until the finger lifts.
+        function test_selection(data) {
+            const chart = make(chartMap(10, 1, 425))
+            const plot = findChild(chart, "plot")
+            const asked = []
+            chart.selectionAt = date => {
+                asked.push(date)
+                const index = Math.max(0, Math.min(9, Math.round((date - firstDate) / day)))
+                return {visible: true, x: firstDate + index * day, dateLabel: "lun 2 mar",
+                        rows: [{value: "7:05", color: "#2A78D6", weekdayName: "lunes"},
+                               {value: "7:06", color: "", weekdayName: ""}]}
+            }
+            const card = findChild(chart, "selectionCard")
+            const rule = findChild(chart, "selectionRule")
+            const target = firstDate + data.index * day
+            const at = chart.position(target, 425)
+            const fingerY = plot.plotArea.y + 2 // near the top
+
+            if (data.drag) {
+                const from = at.x + (data.index === 0 ? 12 : -12)
+                mousePress(chart, from, fingerY)
+                mouseMove(chart, (from + at.x) / 2, fingerY, -1, Qt.LeftButton)
+                mouseMove(chart, at.x, fingerY, -1, Qt.LeftButton)
+            } else {
+                mousePress(chart, at.x, fingerY)
+                tryVerify(() => asked.length > 0, 5000, "holding selects")
+            }
+            // The finger's date, to within a pixel.
+            const msPerPixel = (10 + 1) * day / plot.plotArea.width
+            verify(Math.abs(asked[asked.length - 1] - target) <= 1.5 * msPerPixel,
+                   "asked for " + new Date(asked[asked.length - 1]).toISOString())
+            verify(card.visible && rule.visible)
+            fuzzyCompare(rule.x, at.x, 1)
+            compare(rule.height, plot.plotArea.height)
+            tryVerify(() => card.width > 40 && card.height > 40, 5000, "the card is laid out")
+            verify(card.x >= 0 && card.x + card.width <= chart.width, "card x " + card.x)
+            verify(card.y >= 0 && card.y + card.height <= chart.height, "card y " + card.y)
+            if (data.index === 5)
+                fuzzyCompare(card.x + card.width / 2, rule.x, 1)
+
+            mouseRelease(chart, at.x, fingerY)
+            compare(chart.selection, null)
+            verify(!card.visible && !rule.visible)
+        }
+
+        // A card that the caller reports as not visible shows nothing.
+        function test_hidden_card() {
+            const chart = make(chartMap(10, 1, 425))
+            chart.selectionAt = date => ({visible: false, x: date, dateLabel: "", rows: []})
+            const at = chart.position(firstDate + 4 * day, 425)
+            mousePress(chart, at.x - 12, at.y)
+            mouseMove(chart, at.x, at.y, -1, Qt.LeftButton)
+            verify(!findChild(chart, "selectionCard").visible)
+            mouseRelease(chart, at.x, at.y)
+        }
+    }
+}
