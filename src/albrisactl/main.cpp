@@ -32,7 +32,10 @@ constexpr Subcommand subcommands[] = {
     {"stats", "Print the wake statistics of a state document as JSON", statsCommand},
 #ifdef ALBRISACTL_WITH_SERVICE
     {"alarms", "Print the alarm service's alarms as JSON", alarmsCommand},
-    {"permission", "Print or change the app's permission to schedule alarms", permissionCommand},
+    {"permission",
+     "Print or change the app's permission to schedule alarms (or, with --notifications, to "
+     "send notifications)",
+     permissionCommand},
 #endif
 };
 

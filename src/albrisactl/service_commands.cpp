@@ -5,6 +5,7 @@
 
 #include "alarm_manager_proxy.h"
 #include "alarm_service_types.h"
+#include "notification_center_proxy.h"
 #include "platform/system_calendar.h"
 #include "system_settings_proxy.h"
 
@@ -35,6 +36,10 @@ public:
     AlarmManagerProxy manager() const {
         return AlarmManagerProxy(alarm_service::busName, alarm_service::objectPath,
                                  QDBusConnection::sessionBus());
+    }
+    NotificationCenterProxy notificationCenter() const {
+        return NotificationCenterProxy(alarm_service::busName, alarm_service::objectPath,
+                                       QDBusConnection::sessionBus());
     }
     SystemSettingsProxy settings() const {
         return SystemSettingsProxy(alarm_service::busName, alarm_service::settingsPath,
@@ -115,25 +120,33 @@ int alarms(const AlarmsArguments& arguments) {
 
 struct PermissionArguments {
     std::string change;
+    bool notifications = false;
 };
+
+// The permission as the service reports it: the alarms' or the notifications'.
+template <typename Proxy> int printAuthorization(Proxy proxy) {
+    const QString authorization = proxy.authorization();
+    if (const QDBusError error = proxy.lastError(); error.isValid()) {
+        return unreachable("permission", error);
+    }
+    std::cout << authorization.toStdString() << '\n';
+    return 0;
+}
 
 // Prints the app's permission, or changes it as the system's settings page would.
 int permission(const PermissionArguments& arguments) {
     const BusSession session;
     if (arguments.change.empty()) {
-        AlarmManagerProxy manager = session.manager();
-        const QString authorization = manager.authorization();
-        if (const QDBusError error = manager.lastError(); error.isValid()) {
-            return unreachable("permission", error);
-        }
-        std::cout << authorization.toStdString() << '\n';
-        return 0;
+        return arguments.notifications ? printAuthorization(session.notificationCenter())
+                                       : printAuthorization(session.manager());
     }
     const QString value = arguments.change == "grant"    ? QStringLiteral("authorized")
                           : arguments.change == "revoke" ? QStringLiteral("denied")
                                                          : QStringLiteral("notDetermined");
     SystemSettingsProxy settings = session.settings();
-    const QDBusReply<void> reply = settings.SetAuthorization(value);
+    const QDBusReply<void> reply = arguments.notifications
+                                       ? settings.SetNotificationAuthorization(value)
+                                       : settings.SetAuthorization(value);
     if (!reply.isValid()) {
         return unreachable("permission", reply.error());
     }
@@ -159,6 +172,8 @@ Command permissionCommand(CLI::App& command) {
                     "grant, revoke (removes the alarms) or reset (asks again); none prints it")
         ->type_name("")
         ->check(CLI::IsMember({"grant", "revoke", "reset"}));
+    command.add_flag("--notifications", arguments->notifications,
+                     "the permission to send notifications (revoke removes the pending ones)");
     return [arguments] { return permission(*arguments); };
 }
 

@@ -1,6 +1,7 @@
 #include "alarm_database.h"
 
 #include "model/uuid.h"
+#include "sqlite_statement.h"
 
 #include <sqlite3.h>
 
@@ -11,40 +12,10 @@ namespace albrisa {
 
 namespace {
 
-// How long a statement waits for a lock held by another connection.
-constexpr int busyTimeout = 3000; // milliseconds
-
-struct StatementFinalize {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalize>;
-
-std::unexpected<std::string> failure(sqlite3* db) {
-    return std::unexpected(std::string(sqlite3_errmsg(db)));
-}
-
-std::expected<Statement, std::string> prepare(sqlite3* db, const char* sql) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(statement);
-        return failure(db);
-    }
-    return Statement(statement);
-}
-
-bool bindText(sqlite3_stmt* statement, int index, std::string_view text) {
-    const char* data = text.empty() ? "" : text.data();
-    return sqlite3_bind_text64(statement, index, data, text.size(), SQLITE_TRANSIENT,
-                               SQLITE_UTF8) == SQLITE_OK;
-}
-
-std::string columnText(sqlite3_stmt* statement, int column) {
-    const auto* text = sqlite3_column_text(statement, column);
-    return text == nullptr
-               ? std::string()
-               : std::string(reinterpret_cast<const char*>(text),
-                             static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
-}
+using sqlite::bindText;
+using sqlite::columnText;
+using sqlite::failure;
+using sqlite::prepare;
 
 std::optional<Timestamp> columnInstant(sqlite3_stmt* statement, int column) {
     if (sqlite3_column_type(statement, column) == SQLITE_NULL) {
@@ -94,38 +65,23 @@ AlarmDatabase::~AlarmDatabase() {
 
 std::expected<std::unique_ptr<AlarmDatabase>, std::string>
 AlarmDatabase::open(const std::filesystem::path& path) {
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    if (error) {
-        return std::unexpected(error.message());
+    const auto db = sqlite::openDatabase(path, "CREATE TABLE IF NOT EXISTS alarms ("
+                                               " id TEXT PRIMARY KEY NOT NULL,"
+                                               " kind TEXT NOT NULL,"
+                                               " weekly INTEGER NOT NULL,"
+                                               " at REAL,"
+                                               " weekday INTEGER,"
+                                               " hour INTEGER,"
+                                               " minute INTEGER,"
+                                               " sound TEXT NOT NULL,"
+                                               " alerting_since REAL);"
+                                               "CREATE TABLE IF NOT EXISTS settings ("
+                                               " key TEXT PRIMARY KEY NOT NULL,"
+                                               " value TEXT NOT NULL);");
+    if (!db) {
+        return std::unexpected(db.error());
     }
-    sqlite3* raw = nullptr;
-    const int opened =
-        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    std::unique_ptr<AlarmDatabase> database(new AlarmDatabase(raw));
-    if (opened != SQLITE_OK) {
-        return failure(raw);
-    }
-    const char* setup = "PRAGMA journal_mode = WAL;"
-                        "PRAGMA synchronous = FULL;"
-                        "CREATE TABLE IF NOT EXISTS alarms ("
-                        " id TEXT PRIMARY KEY NOT NULL,"
-                        " kind TEXT NOT NULL,"
-                        " weekly INTEGER NOT NULL,"
-                        " at REAL,"
-                        " weekday INTEGER,"
-                        " hour INTEGER,"
-                        " minute INTEGER,"
-                        " sound TEXT NOT NULL,"
-                        " alerting_since REAL);"
-                        "CREATE TABLE IF NOT EXISTS settings ("
-                        " key TEXT PRIMARY KEY NOT NULL,"
-                        " value TEXT NOT NULL);";
-    if (sqlite3_busy_timeout(raw, busyTimeout) != SQLITE_OK ||
-        sqlite3_exec(raw, setup, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        return failure(raw);
-    }
-    return database;
+    return std::unique_ptr<AlarmDatabase>(new AlarmDatabase(*db));
 }
 
 std::expected<std::vector<ServiceAlarm>, std::string> AlarmDatabase::alarms() const {

@@ -6,11 +6,11 @@
 
 namespace albrisa {
 
-void AppActions::activate(const QString& action, const QString& id) const {
+void AppActions::activate(const QString& action, const QVariant& parameter) const {
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("app.albrisa.Albrisa"), QStringLiteral("/app/albrisa/Albrisa"),
         QStringLiteral("org.freedesktop.Application"), QStringLiteral("ActivateAction"));
-    call << action << QVariantList{QVariant(id)} << QVariantMap{};
+    call << action << QVariantList{parameter} << QVariantMap{};
     bus_.send(call);
 }
 

@@ -2,20 +2,26 @@
 
 #include <QDBusConnection>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 namespace albrisa {
 
-// Runs the app's actions (org.freedesktop.Application) with an alarm's id, without waiting: bus
-// activation starts the app when it is installed and not running.
+// Runs the app's actions (org.freedesktop.Application) with an alarm's id or a response, without
+// waiting: bus activation starts the app when it is installed and not running.
 class AppActions {
 public:
     explicit AppActions(QDBusConnection bus) : bus_(std::move(bus)) {}
 
     void stopAlarm(const QString& id) const { activate(QStringLiteral("stop-alarm"), id); }
     void openChallenge(const QString& id) const { activate(QStringLiteral("open-challenge"), id); }
+    // The user's response to a delivered notification: "default", "dismiss" or an action id.
+    void notificationResponse(const QString& id, const QString& response) const {
+        activate(QStringLiteral("notification-response"), QStringList{id, response});
+    }
 
 private:
-    void activate(const QString& action, const QString& id) const;
+    void activate(const QString& action, const QVariant& parameter) const;
 
     QDBusConnection bus_;
 };

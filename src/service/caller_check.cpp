@@ -11,18 +11,37 @@
 
 namespace albrisa {
 
+namespace {
+
+bool isOwnUser(const QDBusConnection& bus, const QDBusMessage& message) {
+    const QDBusReply<uint> uid = bus.interface()->serviceUid(message.service());
+    return uid.isValid() && uid.value() == ::getuid();
+}
+
+QString otherUserText() {
+    return QString::fromUtf8(service_texts::otherUser.data(),
+                             qsizetype(service_texts::otherUser.size()));
+}
+
+} // namespace
+
 bool acceptCaller(const QDBusContext& context) {
     if (!context.calledFromDBus()) {
         return true;
     }
-    const QDBusReply<uint> uid =
-        context.connection().interface()->serviceUid(context.message().service());
-    if (uid.isValid() && uid.value() == ::getuid()) {
+    if (isOwnUser(context.connection(), context.message())) {
         return true;
     }
-    context.sendErrorReply(QDBusError::AccessDenied,
-                           QString::fromUtf8(service_texts::otherUser.data(),
-                                             qsizetype(service_texts::otherUser.size())));
+    context.sendErrorReply(QDBusError::AccessDenied, otherUserText());
+    return false;
+}
+
+bool acceptCaller(const QDBusConnection& bus, const QDBusMessage& message) {
+    if (isOwnUser(bus, message)) {
+        return true;
+    }
+    message.setDelayedReply(true);
+    bus.send(message.createErrorReply(QDBusError::AccessDenied, otherUserText()));
     return false;
 }
 

@@ -8,12 +8,18 @@
 #include "alert_presenter.h"
 #include "app_actions.h"
 #include "authorization_state.h"
+#include "notification_authorization.h"
+#include "notification_center_adaptor.h"
 #include "notification_client.h"
+#include "notification_presenter.h"
+#include "notification_scheduler.h"
+#include "notification_store.h"
 #include "permission_prompt.h"
 #include "platform/resource_directory.h"
 #include "platform/system_calendar.h"
 #include "pulse_alarm_sound_player.h"
 #include "service_options.h"
+#include "service_texts.h"
 #include "sound/sound_library.h"
 #include "system_settings.h"
 #include "system_settings_adaptor.h"
@@ -35,6 +41,10 @@ namespace {
 int fail(const std::string& message) {
     std::fprintf(stderr, "albrisa-alarmd: %s\n", message.c_str());
     return 1;
+}
+
+QString text(std::string_view value) {
+    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
 }
 
 std::filesystem::path defaultSoundDirectory() {
@@ -72,23 +82,49 @@ int main(int argc, char* argv[]) {
     }
     const SoundLibrary sounds =
         SoundLibrary::load(options->soundDirectory.value_or(defaultSoundDirectory()));
+    auto notificationStore = NotificationStore::open(databasePath);
+    if (!notificationStore) {
+        return fail("cannot open " + databasePath.string() + ": " + notificationStore.error());
+    }
     SilentSoundPlayer silent;
+    // Rings and notification sounds on streams of their own: a chime does not end a ring.
     std::optional<PulseAlarmSoundPlayer> speaker;
+    std::optional<PulseAlarmSoundPlayer> chimeSpeaker;
     if (options->sound) {
         speaker.emplace();
+        chimeSpeaker.emplace();
     }
     AlarmSoundPlayer& player = speaker ? static_cast<AlarmSoundPlayer&>(*speaker) : silent;
+    AlarmSoundPlayer& chime = chimeSpeaker ? static_cast<AlarmSoundPlayer&>(*chimeSpeaker) : silent;
 
     WallClockTimer timer;
     AlarmScheduler scheduler(**database, timer, [] { return currentCalendar(); });
     ZoneWatcher zones;
     QObject::connect(&zones, &ZoneWatcher::zoneChanged, &scheduler, &AlarmScheduler::recompute);
     AuthorizationState authorization(**database);
+    WallClockTimer notificationTimer;
+    NotificationScheduler notificationScheduler(**notificationStore, notificationTimer,
+                                                [] { return currentCalendar(); });
+    QObject::connect(&zones, &ZoneWatcher::zoneChanged, &notificationScheduler,
+                     &NotificationScheduler::recompute);
+    NotificationAuthorization notificationAuthorization(**notificationStore);
 
     NotificationClient notifications(bus);
     AlertPresenter presenter(notifications, player, sounds);
-    PermissionPrompt prompt(notifications);
+    PermissionPrompt prompt(notifications,
+                            PermissionPrompt::Wording{text(service_texts::permissionQuestion),
+                                                      text(service_texts::permissionBody)});
+    PermissionPrompt notificationPrompt(
+        notifications,
+        PermissionPrompt::Wording{text(service_texts::notificationPermissionQuestion),
+                                  text(service_texts::notificationPermissionBody)});
     const AppActions actions(bus);
+    NotificationPresenter notificationPresenter(notifications, chime, sounds, actions);
+    QObject::connect(&notificationScheduler, &NotificationScheduler::delivering,
+                     &notificationPresenter, [&](const NotificationRequest& request, double) {
+                         notificationPresenter.present(
+                             request, notificationScheduler.category(request.content.category));
+                     });
 
     QObject::connect(&scheduler, &AlarmScheduler::ringStarted, &presenter,
                      &AlertPresenter::present);
@@ -108,13 +144,40 @@ int main(int argc, char* argv[]) {
         }
     });
 
+    // Without the permission no notification may be delivered.
+    QObject::connect(&notificationAuthorization, &NotificationAuthorization::changed,
+                     &notificationScheduler, [&] {
+                         if (notificationAuthorization.allowsRequests()) {
+                             return;
+                         }
+                         if (auto removed = notificationScheduler.removeAllPending(); !removed) {
+                             qWarning("albrisa-alarmd: could not remove notification requests: %s",
+                                      removed.error().c_str());
+                         }
+                     });
+
     AlarmManager manager(scheduler, authorization, prompt, sounds,
                          AlarmManager::Limits{.platformVersion = options->platformVersion,
                                               .maximumAlarms = options->maximumAlarms});
-    new AlarmManagerAdaptor(&manager);
-    SystemSettings settings(authorization);
+    // The object at the service's path: the alarm manager with both interfaces, or a bare object
+    // with the notification centre alone.
+    QObject notificationsOnlyObject;
+    QObject* serviceObject = &notificationsOnlyObject;
+    if (!options->notificationsOnly) {
+        new AlarmManagerAdaptor(&manager);
+        serviceObject = &manager;
+    }
+    new NotificationCenterAdaptor(
+        serviceObject, bus,
+        NotificationCenterAdaptor::Parts{.scheduler = notificationScheduler,
+                                         .authorization = notificationAuthorization,
+                                         .prompt = notificationPrompt,
+                                         .presenter = notificationPresenter,
+                                         .sounds = sounds},
+        options->platformVersion);
+    SystemSettings settings(authorization, notificationAuthorization);
     new SystemSettingsAdaptor(&settings);
-    if (!bus.registerObject(alarm_service::objectPath, &manager) ||
+    if (!bus.registerObject(alarm_service::objectPath, serviceObject) ||
         !bus.registerObject(alarm_service::settingsPath, &settings)) {
         return fail("cannot register the service's objects");
     }
@@ -123,6 +186,9 @@ int main(int argc, char* argv[]) {
     }
     if (auto started = scheduler.start(); !started) {
         return fail("cannot read the alarms: " + started.error());
+    }
+    if (auto started = notificationScheduler.start(); !started) {
+        return fail("cannot read the notification requests: " + started.error());
     }
     return QCoreApplication::exec();
 }

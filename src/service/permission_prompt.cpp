@@ -18,8 +18,9 @@ QString text(std::string_view value) {
 
 } // namespace
 
-PermissionPrompt::PermissionPrompt(NotificationClient& notifications, QObject* parent)
-    : QObject(parent), notifications_(notifications) {
+PermissionPrompt::PermissionPrompt(NotificationClient& notifications, Wording wording,
+                                   QObject* parent)
+    : QObject(parent), notifications_(notifications), wording_(std::move(wording)) {
     connect(&notifications_, &NotificationClient::actionInvoked, this,
             [this](uint id, const QString& key) {
                 if (notification_ != id) {
@@ -45,8 +46,8 @@ void PermissionPrompt::ask(std::function<void(std::optional<QString>)> answered)
     }
     asking_ = true;
     const Notification question{
-        .summary = text(service_texts::permissionQuestion),
-        .body = text(service_texts::permissionBody),
+        .summary = wording_.question,
+        .body = wording_.body,
         .actions = {allowKey, text(service_texts::allowButton), denyKey,
                     text(service_texts::denyButton)},
         .hints = {{QStringLiteral("urgency"), QVariant::fromValue(uchar(1))},

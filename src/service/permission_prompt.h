@@ -12,12 +12,17 @@ namespace albrisa {
 class NotificationClient;
 
 // Asks the user, through a notification with "Permitir" and "No permitir", whether the app may
-// schedule alarms. The answer is "authorized" or "denied"; nothing when the user closed the
-// question or no notification server showed it.
+// do what the question names (schedule alarms, send notifications). The answer is "authorized"
+// or "denied"; nothing when the user closed the question or no notification server showed it.
 class PermissionPrompt : public QObject {
     Q_OBJECT
 public:
-    explicit PermissionPrompt(NotificationClient& notifications, QObject* parent = nullptr);
+    struct Wording {
+        QString question;
+        QString body;
+    };
+
+    PermissionPrompt(NotificationClient& notifications, Wording wording, QObject* parent = nullptr);
 
     // Shows the question unless it is already shown; every caller gets the one answer.
     void ask(std::function<void(std::optional<QString>)> answered);
@@ -26,6 +31,7 @@ private:
     void answer(std::optional<QString> value);
 
     NotificationClient& notifications_;
+    Wording wording_;
     std::optional<uint> notification_;
     bool asking_ = false;
     std::vector<std::function<void(std::optional<QString>)>> waiting_;

@@ -37,6 +37,14 @@ void PulseAlarmSoundPlayer::play(const std::filesystem::path& file) {
     tryPlaying();
 }
 
+void PulseAlarmSoundPlayer::playOnce(const std::filesystem::path& file) {
+    file_.reset();
+    retry_.stop();
+    if (const auto played = output_.play(file, 1); !played) {
+        qWarning("albrisa-alarmd: cannot play %s", file.c_str());
+    }
+}
+
 void PulseAlarmSoundPlayer::stop() {
     file_.reset();
     retry_.stop();

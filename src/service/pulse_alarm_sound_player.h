@@ -21,6 +21,8 @@ public:
     explicit PulseAlarmSoundPlayer(QObject* parent = nullptr);
 
     void play(const std::filesystem::path& file) override;
+    // One play, not tried again: a notification's sound heard late is no use.
+    void playOnce(const std::filesystem::path& file) override;
     void stop() override;
 
 private:

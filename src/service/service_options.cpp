@@ -8,6 +8,9 @@ namespace albrisa {
 
 namespace {
 
+// The platform a notifications-only service stands for: one without an alarm framework.
+constexpr unsigned notificationsPlatformVersion = 18;
+
 // $XDG_STATE_HOME/albrisa, or ~/.local/state/albrisa.
 std::filesystem::path defaultDataDirectory() {
     if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && *state == '/') {
@@ -33,8 +36,13 @@ std::expected<ServiceOptions, std::string> parseServiceOptions(const QStringList
         QStringLiteral("DIR"));
     const QCommandLineOption platformVersion(
         QStringLiteral("platform-version"),
-        QStringLiteral("Platform version reported in the PlatformVersion property (default 26)."),
+        QStringLiteral("Platform version reported in the PlatformVersion property (default 26, "
+                       "or 18 with --notifications-only)."),
         QStringLiteral("N"), QStringLiteral("26"));
+    const QCommandLineOption notificationsOnly(
+        QStringLiteral("notifications-only"),
+        QStringLiteral("Offer only the notification centre, not the alarm manager, as a system "
+                       "without an alarm framework would."));
     const QCommandLineOption maxAlarms(
         QStringLiteral("max-alarms"),
         QStringLiteral("Most alarms the app may hold; one more is refused (default 64)."),
@@ -45,15 +53,20 @@ std::expected<ServiceOptions, std::string> parseServiceOptions(const QStringList
         QStringLiteral("DIR"));
     const QCommandLineOption noSound(QStringLiteral("no-sound"),
                                      QStringLiteral("Ring without playing any sound (tests)."));
-    parser.addOptions({dataDir, platformVersion, maxAlarms, sounds, noSound});
+    parser.addOptions({dataDir, platformVersion, notificationsOnly, maxAlarms, sounds, noSound});
     parser.process(arguments);
 
     ServiceOptions options;
     options.dataDirectory = parser.isSet(dataDir)
                                 ? std::filesystem::path(parser.value(dataDir).toStdString())
                                 : defaultDataDirectory();
-    bool ok = false;
-    options.platformVersion = parser.value(platformVersion).toUInt(&ok);
+    options.notificationsOnly = parser.isSet(notificationsOnly);
+    bool ok = true;
+    if (options.notificationsOnly && !parser.isSet(platformVersion)) {
+        options.platformVersion = notificationsPlatformVersion;
+    } else {
+        options.platformVersion = parser.value(platformVersion).toUInt(&ok);
+    }
     if (!ok) {
         return std::unexpected(std::string("--platform-version needs a whole number"));
     }

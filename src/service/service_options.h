@@ -12,7 +12,8 @@ namespace albrisa {
 // What the command line of albrisa-alarmd chooses.
 struct ServiceOptions {
     std::filesystem::path dataDirectory;
-    unsigned platformVersion = 26;
+    unsigned platformVersion = 26;  // 18 by default when notificationsOnly
+    bool notificationsOnly = false; // the notification centre without the alarm manager
     int maximumAlarms = 64;
     std::optional<std::filesystem::path> soundDirectory; // absent: the installed or build tree's
     bool sound = true;

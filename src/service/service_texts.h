@@ -35,6 +35,27 @@ inline constexpr std::string_view notAuthorized =
 inline constexpr std::string_view otherUser = "Solo el propio usuario puede usar sus alarmas.";
 inline constexpr std::string_view storeFailed = "No se pudo guardar la alarma.";
 
+inline constexpr std::string_view notificationPermissionQuestion =
+    "¿Permitir que Albrisa te envíe notificaciones?";
+inline constexpr std::string_view notificationPermissionBody =
+    "Albrisa quiere enviarte notificaciones con sonido para avisarte de tus alarmas.";
+inline constexpr std::string_view invalidRequestId =
+    "El identificador de la notificación no es válido.";
+inline constexpr std::string_view invalidContent = "El contenido de la notificación no es válido.";
+inline constexpr std::string_view invalidInterruptionLevel =
+    "El nivel de interrupción de la notificación no es válido.";
+inline constexpr std::string_view invalidRelevance =
+    "La relevancia de la notificación debe estar entre 0 y 1.";
+inline constexpr std::string_view invalidTrigger = "El momento de la notificación no es válido.";
+inline constexpr std::string_view invalidCategory = "La categoría de notificación no es válida.";
+inline constexpr std::string_view invalidAction =
+    "Una acción de la categoría de notificación no es válida.";
+inline constexpr std::string_view invalidAuthorizationOption =
+    "Una opción del permiso de notificaciones no es válida.";
+inline constexpr std::string_view notificationsNotAuthorized =
+    "Albrisa no tiene permiso para enviar notificaciones.";
+inline constexpr std::string_view notificationStoreFailed = "No se pudo guardar la notificación.";
+
 inline std::string_view alertTitle(AlarmKind kind) {
     switch (kind) {
     case AlarmKind::retry:

@@ -128,6 +128,31 @@ private slots:
         QCOMPARE(h->manager.authorization(), "notDetermined");
     }
 
+    void changesTheNotificationPermission_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("authorization");
+        QTest::newRow("grant") << "grant"
+                               << "authorized";
+        QTest::newRow("revoke") << "revoke"
+                                << "denied";
+        QTest::newRow("reset") << "reset"
+                               << "notDetermined";
+    }
+    void changesTheNotificationPermission() {
+        QFETCH(QString, change);
+        QFETCH(QString, authorization);
+        if (change == "reset") {
+            QCOMPARE(albrisactl(*bus, {"permission", "--notifications", "grant"}).status, 0);
+        }
+        const Run changed = albrisactl(*bus, {"permission", "--notifications", change});
+        QCOMPARE(changed.status, 0);
+        QCOMPARE(changed.out, authorization.toUtf8() + "\n");
+        QCOMPARE(albrisactl(*bus, {"permission", "--notifications"}).out,
+                 authorization.toUtf8() + "\n");
+        // The alarms' permission is another.
+        QCOMPARE(albrisactl(*bus, {"permission"}).out, "notDetermined\n");
+    }
+
     void saysSoWhenTheServiceDoesNotAnswer() {
         const PrivateBus empty;
         for (const QStringList& arguments : {QStringList{"alarms"}, QStringList{"permission"},

@@ -17,6 +17,9 @@ public:
     void play(const std::filesystem::path& file) override {
         heard.push_back(file.filename().string());
     }
+    void playOnce(const std::filesystem::path& file) override {
+        heard.push_back("once " + file.filename().string());
+    }
     void stop() override { heard.emplace_back("(silence)"); }
 
     std::vector<std::string> heard;

@@ -5,11 +5,16 @@
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusPendingReply>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QTest>
+#include <QTimeZone>
 #include <QUuid>
 
+#include <sqlite3.h>
+
 #include <chrono>
+#include <cmath>
 #include <functional>
 
 namespace albrisa::test {
@@ -199,12 +204,43 @@ double now() {
     return std::chrono::duration<double>(since).count() - 978307200.0;
 }
 
+std::pair<QVariantMap, double> triggerAhead(int seconds) {
+    constexpr double referenceUnix = 978307200; // 2001-01-01 UTC in Unix seconds
+    const double at = std::floor(now()) + seconds;
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(at + referenceUnix),
+                                                          QTimeZone("Europe/Madrid"));
+    return {QVariantMap{{"year", local.date().year()},
+                        {"month", local.date().month()},
+                        {"day", local.date().day()},
+                        {"hour", local.time().hour()},
+                        {"minute", local.time().minute()},
+                        {"second", local.time().second()}},
+            at};
+}
+
 QString alarmId(int n) {
     return QStringLiteral("6F1C2B3A-4D5E-4F60-8172-%1").arg(n, 12, 10, QLatin1Char('0'));
 }
 
 void deliverPending() {
     QCoreApplication::processEvents();
+}
+
+bool changeStoredRow(const std::filesystem::path& database, const char* update, const QString& id,
+                     double value) {
+    sqlite3* db = nullptr;
+    bool changed =
+        sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    sqlite3_stmt* statement = nullptr;
+    changed = changed && sqlite3_prepare_v2(db, update, -1, &statement, nullptr) == SQLITE_OK;
+    const QByteArray idText = id.toUtf8();
+    changed = changed && sqlite3_bind_double(statement, 1, value) == SQLITE_OK &&
+              sqlite3_bind_text(statement, 2, idText.constData(), int(idText.size()),
+                                SQLITE_TRANSIENT) == SQLITE_OK &&
+              sqlite3_step(statement) == SQLITE_DONE && sqlite3_changes(db) == 1;
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return changed;
 }
 
 } // namespace albrisa::test

@@ -8,10 +8,12 @@
 #include <QDBusError>
 #include <QProcess>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace albrisa::test {
 
@@ -94,9 +96,16 @@ QString alarmdProgram();
 QString testSounds();
 // Seconds since 2001-01-01 UTC now.
 double now();
+// A one-shot notification trigger at the whole second `seconds` ahead as Madrid's clocks read
+// it (the service runs in Madrid), and that instant in seconds since 2001-01-01 UTC.
+std::pair<QVariantMap, double> triggerAhead(int seconds);
 // A canonical upper-case UUID that differs by `n`.
 QString alarmId(int n);
 // Lets the event loop deliver what has already arrived.
 void deliverPending();
+// Runs `update` ("UPDATE table SET column = ?1 WHERE id = ?2") on the stopped service's store,
+// as if time had passed while it was down; true when exactly one row changed.
+bool changeStoredRow(const std::filesystem::path& database, const char* update, const QString& id,
+                     double value);
 
 } // namespace albrisa::test

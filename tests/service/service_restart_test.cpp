@@ -5,8 +5,6 @@
 
 #include <QTest>
 
-#include <sqlite3.h>
-
 #include <memory>
 
 using namespace albrisa::test;
@@ -18,22 +16,7 @@ constexpr int ringTimeout = 15000; // milliseconds
 const QString idHint = QStringLiteral("x-albrisa-alarm-id");
 
 // Moves a stored fixed alarm's instant, as if the service had been down while it passed.
-bool moveStoredInstant(const std::filesystem::path& database, const QString& id, double at) {
-    sqlite3* db = nullptr;
-    bool moved =
-        sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
-    sqlite3_stmt* statement = nullptr;
-    moved = moved && sqlite3_prepare_v2(db, "UPDATE alarms SET at = ?1 WHERE id = ?2", -1,
-                                        &statement, nullptr) == SQLITE_OK;
-    const QByteArray idText = id.toUtf8();
-    moved = moved && sqlite3_bind_double(statement, 1, at) == SQLITE_OK &&
-            sqlite3_bind_text(statement, 2, idText.constData(), int(idText.size()),
-                              SQLITE_TRANSIENT) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_DONE && sqlite3_changes(db) == 1;
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return moved;
-}
+constexpr const char* moveInstant = "UPDATE alarms SET at = ?1 WHERE id = ?2";
 
 } // namespace
 
@@ -119,7 +102,7 @@ private slots:
         QCOMPARE(h->scheduleFixed(alarmId(1), "main", now() + 3600).type(), QDBusError::NoError);
         QCOMPARE(h->scheduleWeekly(alarmId(2), "main", 3, 6, 45).type(), QDBusError::NoError);
         h->service.kill();
-        QVERIFY(moveStoredInstant(h->databasePath(), alarmId(1), now() - missedBy));
+        QVERIFY(changeStoredRow(h->databasePath(), moveInstant, alarmId(1), now() - missedBy));
 
         QVERIFY(h->start());
         QCOMPARE(h->alarm(alarmId(2))->value("state").toString(), "scheduled");

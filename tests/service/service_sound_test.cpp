@@ -1,5 +1,7 @@
 // The ringing alarm's sound on a private PulseAudio server: heard while it rings, gone when it
-// is stopped, and no sound server at all still leaves the alarm ringing.
+// is stopped, a notification's sound heard once, and no sound server at all still leaves the
+// alarm ringing.
+#include "notification_center_proxy.h"
 #include "pulse_server.h"
 #include "service_harness.h"
 
@@ -56,6 +58,29 @@ private slots:
 
         h.manager.Stop(alarmId(1)).waitForFinished();
         QTRY_VERIFY_WITH_TIMEOUT(!hasAlarmStream(server.address()), 10000);
+    }
+
+    void aNotificationsSoundIsPlayedOnce() {
+        PulseServer server(audio.path() / "pulse-notification");
+        if (!server.start()) {
+            QSKIP(
+                qPrintable(QString::fromStdString("no private sound server: " + server.failure())));
+        }
+        qputenv("PULSE_SERVER", QByteArray::fromStdString(server.address()));
+        ServiceHarness h(*bus);
+        h.service.enableSound();
+        QVERIFY(h.start());
+        h.settings.SetNotificationAuthorization("authorized").waitForFinished();
+        NotificationCenterProxy center("app.albrisa.AlarmService", "/app/albrisa/AlarmService",
+                                       bus->connection());
+
+        auto added = center.AddRequest("aviso", {{"title", "Aviso"}, {"sound", "sonar.caf"}},
+                                       triggerAhead(1).first);
+        added.waitForFinished();
+        QVERIFY2(!added.isError(), qPrintable(added.error().message()));
+        QTRY_VERIFY_WITH_TIMEOUT(hasAlarmStream(server.address()), 10000);
+        // Nothing stops it: it ends after one play.
+        QTRY_VERIFY_WITH_TIMEOUT(!hasAlarmStream(server.address()), 30000);
     }
 
     void withoutASoundServerTheAlarmStillRings() {
