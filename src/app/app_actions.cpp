@@ -44,6 +44,17 @@ bool isAlarmParameter(const QVariantList& parameter) {
     return id.isEmpty() || Uuid::parse(id.toStdString()).has_value();
 }
 
+std::optional<std::pair<QString, QString>> notificationResponseOf(const QVariantList& parameter) {
+    if (parameter.size() != 1 || parameter.front().metaType().id() != QMetaType::QStringList) {
+        return std::nullopt;
+    }
+    const QStringList texts = parameter.front().toStringList();
+    if (texts.size() != 2) {
+        return std::nullopt;
+    }
+    return std::pair{texts.at(0), texts.at(1)};
+}
+
 AppActions::AppActions(AlarmController& controller, QObject* parent)
     : QObject(parent), controller_(controller) {}
 
@@ -92,6 +103,10 @@ void AppActions::ActivateAction(const QString& actionName, const QVariantList& p
     if (!acceptCall()) {
         return;
     }
+    if (actionName == notificationResponseAction) {
+        respondToNotification(parameter);
+        return;
+    }
     const auto action = appActionNamed(actionName);
     if (!action) {
         sendErrorReply(QDBusError::InvalidArgs,
@@ -109,6 +124,23 @@ void AppActions::ActivateAction(const QString& actionName, const QVariantList& p
         reply = PendingReply{connection(), message()};
     }
     start(*action, std::move(reply));
+}
+
+void AppActions::respondToNotification(const QVariantList& parameter) {
+    const auto response = notificationResponseOf(parameter);
+    if (!response) {
+        sendErrorReply(QDBusError::InvalidArgs,
+                       QStringLiteral("The parameter must be an array of two texts: the "
+                                      "notification's id and the action."));
+        return;
+    }
+    const auto& [id, action] = *response;
+    emit notificationResponded(id, action);
+    // A tap or a button opens the app; a dismissal leaves it where it is.
+    if (action != QStringLiteral("dismiss")) {
+        emit raiseRequested();
+    }
+    emit actionFinished();
 }
 
 void AppActions::run(AppAction action) {

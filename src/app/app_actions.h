@@ -11,6 +11,7 @@
 
 #include <list>
 #include <optional>
+#include <utility>
 
 namespace albrisa {
 
@@ -36,7 +37,14 @@ QString appActionName(AppAction action);
 // (UUID text).
 bool isAlarmParameter(const QVariantList& parameter);
 
-// org.freedesktop.Application for the controller: activation and the two actions. Calls from
+// The action the notification centre runs when the user responds to a notification.
+inline const QString notificationResponseAction = QStringLiteral("notification-response");
+// The [id, action] texts of a notification response: one parameter holding an array of exactly
+// two texts; absent for any other shape.
+std::optional<std::pair<QString, QString>> notificationResponseOf(const QVariantList& parameter);
+
+// org.freedesktop.Application for the controller: activation, the two actions and the
+// notification centre's responses. Calls from
 // another Unix user and malformed requests are refused with a D-Bus error and change nothing.
 // Lives as long as the process, like the controller.
 class AppActions : public QObject, protected QDBusContext {
@@ -64,10 +72,14 @@ signals:
     void raiseRequested();
     // An action has run (and its caller has been answered).
     void actionFinished();
+    // The user responded to notification `id` with `action` ("dismiss" when it was swiped away).
+    void notificationResponded(const QString& id, const QString& action);
 
 private:
     // Whether the current bus call may go on; when not, it has been answered with an error.
     bool acceptCall();
+    // Passes on a notification response, or refuses a malformed one.
+    void respondToNotification(const QVariantList& parameter);
 
     // A bus call whose answer is owed until its action has run.
     struct PendingReply {

@@ -7,6 +7,8 @@
 
 #include "alarm_service_types.h"
 #include "backends/alarm_service_backend.h"
+#include "backends/dbus_notification_center.h"
+#include "backends/notification_alarm_backend.h"
 #include "platform/resource_directory.h"
 #include "platform/secure_random.h"
 #include "platform/sqlite_key_value_store.h"
@@ -34,6 +36,7 @@
 
 #include <cstdio>
 #include <expected>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(AlbrisaPlugin)
 
@@ -56,12 +59,14 @@ std::filesystem::path defaultSoundDirectory() {
     return resources ? soundDirectory(*resources) : std::filesystem::path();
 }
 
-// The service's platform version; the call starts the service by bus activation when needed.
-std::expected<unsigned, QString> alarmServiceVersion(const QDBusConnection& bus) {
+// One interface's PlatformVersion property; the call starts the service by bus activation when
+// needed.
+std::expected<unsigned, QString> platformVersion(const QDBusConnection& bus,
+                                                 const QString& interface) {
     QDBusMessage get = QDBusMessage::createMethodCall(
         alarm_service::busName, alarm_service::objectPath,
         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    get << QStringLiteral("app.albrisa.AlarmManager1") << QStringLiteral("PlatformVersion");
+    get << interface << QStringLiteral("PlatformVersion");
     const QDBusReply<QDBusVariant> reply = bus.call(get);
     if (!reply.isValid()) {
         return std::unexpected(reply.error().message());
@@ -72,6 +77,18 @@ std::expected<unsigned, QString> alarmServiceVersion(const QDBusConnection& bus)
         return std::unexpected(QStringLiteral("it reported no platform version"));
     }
     return version;
+}
+
+// The service's platform version, from its alarm manager or, where the service offers only
+// notifications, from its notification centre.
+std::expected<unsigned, QString> alarmServiceVersion(const QDBusConnection& bus) {
+    const auto version = platformVersion(bus, QStringLiteral("app.albrisa.AlarmManager1"));
+    if (version) {
+        return version;
+    }
+    const auto notificationsVersion =
+        platformVersion(bus, QStringLiteral("app.albrisa.NotificationCenter1"));
+    return notificationsVersion ? notificationsVersion : version;
 }
 
 // The alarm service's settings page ("Abrir Ajustes"); not waited for.
@@ -133,12 +150,6 @@ int main(int argc, char* argv[]) {
     if (!version) {
         return fail(QStringLiteral("cannot reach the alarm service: ") + version.error());
     }
-    if (*version < alarmFrameworkVersion) {
-        return fail(QStringLiteral("this system's alarm service is too old (platform version "
-                                   "%1; Albrisa needs %2 or later)")
-                        .arg(*version)
-                        .arg(alarmFrameworkVersion));
-    }
     const auto storePath = options->storePath ? options->storePath : defaultStorePath();
     if (!storePath) {
         return fail(QStringLiteral("cannot tell where to keep the data: no home folder"));
@@ -147,8 +158,20 @@ int main(int argc, char* argv[]) {
     SqliteKeyValueStore store(*storePath);
     SystemClock clock;
     const SoundLibrary sounds = SoundLibrary::load(defaultSoundDirectory());
-    AlarmServiceBackend backend(bus, clock);
-    AlarmController controller(backend, store, clock, sounds);
+    // The alarm framework where the service offers it, else scheduled notifications.
+    std::unique_ptr<DBusNotificationCenter> notificationCenter;
+    NotificationAlarmBackend* notificationBackend = nullptr;
+    std::unique_ptr<AlarmBackend> backend;
+    if (*version >= alarmFrameworkVersion) {
+        backend = std::make_unique<AlarmServiceBackend>(bus, clock);
+    } else {
+        notificationCenter = std::make_unique<DBusNotificationCenter>(bus);
+        auto notifications =
+            std::make_unique<NotificationAlarmBackend>(*notificationCenter, store, clock);
+        notificationBackend = notifications.get();
+        backend = std::move(notifications);
+    }
+    AlarmController controller(*backend, store, clock, sounds);
     AlarmAudioPlayer player(sounds, clock);
     RootScreenModel root(controller, player, clock, secureRandom64);
     HomeScreenModel home(controller, player, clock, [&bus] { openAlarmSettings(bus); });
@@ -157,6 +180,12 @@ int main(int argc, char* argv[]) {
     StatsScreenModel stats(controller, clock, store);
     AppWindow window(root, &home, &info, &stats, clock, bus);
     AppActions actions(controller);
+    if (notificationBackend) {
+        notificationBackend->setResponder([&controller] { return controller.stopAction(); },
+                                          [&controller] { controller.openChallengeAction(); });
+        QObject::connect(&actions, &AppActions::notificationResponded, notificationBackend,
+                         &NotificationAlarmBackend::startResponse);
+    }
     AppLifetime lifetime(controller, actions);
     lifetime.setWindowShower([&window] { window.showAndRaise(); });
     QObject::connect(&lifetime, &AppLifetime::finished, &app, &QCoreApplication::quit,

@@ -56,7 +56,10 @@ private slots:
     void refusesMalformedRequestsAndChangesNothing();
     void secondStartHandsItsActionToTheRunningApp();
     void openChallengeBringsTheAppToTheFront();
+    void aNotificationResponseComesToTheFrontUnlessDismissed_data();
+    void aNotificationResponseComesToTheFrontUnlessDismissed();
     void theBusStartsTheAppAndTheServiceForAnAction();
+    void aSwipedAwayNotificationSchedulesAReRingOnTheNotificationCentre();
     void refusesCallersOfAnotherUser();
 };
 
@@ -109,6 +112,14 @@ void AppActionsTest::refusesMalformedRequestsAndChangesNothing() {
         {"id in braces", QStringLiteral("stop-alarm"), {QStringLiteral("{%1}").arg(id)}},
         {"id as a number", QStringLiteral("stop-alarm"), {42}},
         {"two ids", QStringLiteral("open-challenge"), {id, id}},
+        {"response without a parameter", QStringLiteral("notification-response"), {}},
+        {"response as one text", QStringLiteral("notification-response"), {id}},
+        {"response as two parameters",
+         QStringLiteral("notification-response"),
+         {id, QStringLiteral("dismiss")}},
+        {"response of three texts",
+         QStringLiteral("notification-response"),
+         {QStringList{id, QStringLiteral("dismiss"), QStringLiteral("default")}}},
     };
     for (const Case& c : cases) {
         const QDBusMessage reply = activateAction(f.bus, c.action, c.parameter);
@@ -152,6 +163,33 @@ void AppActionsTest::openChallengeBringsTheAppToTheFront() {
     QVERIFY(f.app.isRunning());
 }
 
+void AppActionsTest::aNotificationResponseComesToTheFrontUnlessDismissed_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("inFront");
+    QTest::newRow("tap") << QStringLiteral("default") << true;
+    QTest::newRow("challenge button") << QStringLiteral("albrisa.challenge") << true;
+    QTest::newRow("dismissal") << QStringLiteral("dismiss") << false;
+}
+
+// In front the app reconciles, so the switched-on alarm reaches the service; in the background
+// it does not.
+void AppActionsTest::aNotificationResponseComesToTheFrontUnlessDismissed() {
+    QFETCH(QString, action);
+    QFETCH(bool, inFront);
+    Fixture f;
+    QVERIFY(f.start({QStringLiteral("--background")}, alarmSwitchedOn()));
+
+    const QDBusMessage reply = activateAction(f.bus, QStringLiteral("notification-response"),
+                                              {QStringList{alarmId(1), action}});
+    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+    if (inFront) {
+        QVERIFY(waitForAlarms(f.service, QStringLiteral("main"), 7));
+    } else {
+        QTest::qWait(500);
+        QVERIFY(alarmsOfKind(f.service, QStringLiteral("main")).isEmpty());
+    }
+}
+
 // The whole chain as a ringing alarm's button runs it: neither process runs; the call starts
 // the app through the shipped service file, the app starts the service the same way, runs the
 // action and ends.
@@ -181,6 +219,28 @@ void AppActionsTest::theBusStartsTheAppAndTheServiceForAnAction() {
                                 .value();
     QVERIFY(servicePid != 0);
     ::kill(pid_t(servicePid), SIGKILL);
+}
+
+// On a service without the alarm framework the re-ring becomes a one-shot notification request;
+// then the process ends by itself.
+void AppActionsTest::aSwipedAwayNotificationSchedulesAReRingOnTheNotificationCentre() {
+    PrivateBus bus;
+    ServiceHarness service(bus, {QStringLiteral("--notifications-only")});
+    QVERIFY(service.start());
+    QVERIFY(allowNotifications(bus));
+    TemporaryDirectory folder;
+    const auto storePath = folder.path() / "albrisa.sqlite";
+    writeState(storePath, testWakeInProgress());
+    AppProcess app(bus, storePath);
+    QVERIFY(app.start({QStringLiteral("--background")}));
+
+    const QDBusMessage reply = activateAction(bus, QStringLiteral("notification-response"),
+                                              {QStringList{alarmId(1), QStringLiteral("dismiss")}});
+    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+    QVERIFY(waitUntil([&] { return pendingNotificationCounts(bus).second == 1; }));
+    QCOMPARE(app.waitForExit(), std::optional<int>(0));
+    QCOMPARE(readState(storePath)->retries.size(), std::size_t(1));
+    QCOMPARE(pendingNotificationCounts(bus), (std::pair<qsizetype, qsizetype>(0, 1)));
 }
 
 void AppActionsTest::refusesCallersOfAnotherUser() {

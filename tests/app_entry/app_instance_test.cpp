@@ -23,7 +23,7 @@ class AppInstanceTest : public QObject {
     Q_OBJECT
 private slots:
     void runsOnceAndASecondStartHandsOver();
-    void endsWhenTheAlarmServiceIsTooOld();
+    void runsOnNotificationsWhenTheServiceHasNoAlarmFramework();
     void refusesBadCommandLines();
 };
 
@@ -52,17 +52,22 @@ void AppInstanceTest::runsOnceAndASecondStartHandsOver() {
     }
 }
 
-void AppInstanceTest::endsWhenTheAlarmServiceIsTooOld() {
+// A service without the alarm framework serves only notifications: the app reads its platform
+// version from the notification centre and keeps the switched-on alarm there, one weekly request
+// per day.
+void AppInstanceTest::runsOnNotificationsWhenTheServiceHasNoAlarmFramework() {
     PrivateBus bus;
-    ServiceHarness service(bus, {QStringLiteral("--platform-version"), QStringLiteral("18")});
+    ServiceHarness service(bus, {QStringLiteral("--notifications-only")});
     QVERIFY(service.start());
+    QVERIFY(allowNotifications(bus));
     TemporaryDirectory folder;
-    AppProcess app(bus, folder.path() / "albrisa.sqlite");
+    const auto storePath = folder.path() / "albrisa.sqlite";
+    writeState(storePath, alarmSwitchedOn());
+    AppProcess app(bus, storePath);
+    QVERIFY(app.start());
 
-    const auto [code, errors] = app.runAnother({});
-    QCOMPARE(code, 1);
-    QVERIFY2(errors.contains(QStringLiteral("too old")), qPrintable(errors));
-    QVERIFY(!appNameOwned(bus));
+    QVERIFY(waitUntil([&] { return pendingNotificationCounts(bus).first == 7; }));
+    QVERIFY(app.isRunning());
 }
 
 void AppInstanceTest::refusesBadCommandLines() {

@@ -1,6 +1,7 @@
 #include "app_process.h"
 
 #include "fixture_path.h"
+#include "notification_center_proxy.h"
 
 #include "model/state_document.h"
 #include "model/timestamp.h"
@@ -163,6 +164,30 @@ std::optional<AlbrisaState> readState(const std::filesystem::path& storePath) {
         return std::nullopt;
     }
     return decodeStateDocument(**stored);
+}
+
+bool allowNotifications(const PrivateBus& bus) {
+    QDBusMessage allow =
+        QDBusMessage::createMethodCall(alarm_service::busName, alarm_service::settingsPath,
+                                       QStringLiteral("app.albrisa.SystemSettings1"),
+                                       QStringLiteral("SetNotificationAuthorization"));
+    allow << QStringLiteral("authorized");
+    return bus.connection().call(allow).type() == QDBusMessage::ReplyMessage;
+}
+
+std::pair<qsizetype, qsizetype> pendingNotificationCounts(const PrivateBus& bus) {
+    NotificationCenterProxy center(alarm_service::busName, alarm_service::objectPath,
+                                   bus.connection());
+    QDBusPendingReply<QList<QVariantMap>> reply = center.PendingRequests();
+    reply.waitForFinished();
+    qsizetype weekly = 0;
+    qsizetype once = 0;
+    for (const QVariantMap& request : reply.value()) {
+        const auto trigger = qdbus_cast<QVariantMap>(
+            request.value(QStringLiteral("trigger")).value<QDBusArgument>());
+        ++(trigger.value(QStringLiteral("repeats")).toBool() ? weekly : once);
+    }
+    return {weekly, once};
 }
 
 AlbrisaState testWakeInProgress() {

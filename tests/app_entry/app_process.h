@@ -73,6 +73,11 @@ QList<QVariantMap> alarmsOfKind(ServiceHarness& service, const QString& kind);
 // Waits until the service holds `count` alarms of a kind; false when it does not in time.
 bool waitForAlarms(ServiceHarness& service, const QString& kind, qsizetype count);
 
+// Grants the notification permission on a notifications-only service (its settings page's switch).
+bool allowNotifications(const PrivateBus& bus);
+// The notification centre's pending requests: (weekly ones, one-shot ones).
+std::pair<qsizetype, qsizetype> pendingNotificationCounts(const PrivateBus& bus);
+
 // Calls org.freedesktop.Application.ActivateAction on the app and waits for the answer.
 QDBusMessage activateAction(const PrivateBus& bus, const QString& action,
                             const QVariantList& parameter);
