@@ -363,15 +363,6 @@ inline QString wakeCount(int count) {
                       : QString::number(count) + QStringLiteral(" despertares");
 }
 inline const QString noData = QStringLiteral("Sin datos");
-// Indexed by weekday number, 1 = Sunday.
-inline const QString weekdayNames[8] = {QString(),
-                                        QStringLiteral("domingo"),
-                                        QStringLiteral("lunes"),
-                                        QStringLiteral("martes"),
-                                        QStringLiteral("miércoles"),
-                                        QStringLiteral("jueves"),
-                                        QStringLiteral("viernes"),
-                                        QStringLiteral("sábado")};
 
 inline const QString wholeWeekSeries = QStringLiteral("Toda la semana");
 inline const QString chartWeekdaysHeader = QStringLiteral("Días en las gráficas");

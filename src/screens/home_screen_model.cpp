@@ -3,6 +3,7 @@
 #include "difficulty_picker_model.h"
 #include "duration_picker_model.h"
 #include "time_picker_model.h"
+#include "trend_series.h"
 #include "weekday_picker_model.h"
 
 #include "app/alarm_controller.h"
@@ -15,10 +16,6 @@ namespace albrisa {
 namespace {
 
 namespace text = texts::home;
-
-QString capitalized(const QString& name) {
-    return name.isEmpty() ? name : name.front().toUpper() + name.mid(1);
-}
 
 } // namespace
 
@@ -506,7 +503,7 @@ void HomeScreenModel::refresh() {
                 continue;
             }
             TimePickerModel* picker = dayTimePickers_[std::size_t(weekday)];
-            show(picker, capitalized(texts::pickers::weekdayNames[weekday]),
+            show(picker, TrendSeries::capitalized(texts::pickers::weekdayNames[weekday]),
                  settings.time(weekday));
             shown.append(picker);
         }

@@ -276,7 +276,7 @@ QVariantMap StatsScreenModel::weekdaysOf() const {
         }
         rows.append(QVariantMap{
             {"weekday", weekday},
-            {"name", TrendSeries::capitalized(text::weekdayNames[weekday])},
+            {"name", TrendSeries::capitalized(texts::pickers::weekdayNames[weekday])},
             {"hasData", !ofDay.empty()},
             {"detail", ofDay.empty() ? text::noData : text::wakeCount(int(ofDay.size()))},
             {"values", measureValues(averages, calendar)}});
@@ -293,7 +293,7 @@ QVariantMap StatsScreenModel::weekdaySummary(int weekday) const {
     std::vector<WakeSample> ofDay;
     std::ranges::copy_if(samples_, std::back_inserter(ofDay),
                          [&](const WakeSample& sample) { return sample.weekday == weekday; });
-    return {{"title", TrendSeries::capitalized(text::weekdayNames[weekday])},
+    return {{"title", TrendSeries::capitalized(texts::pickers::weekdayNames[weekday])},
             {"summary", summaryOf(ofDay)}};
 }
 
@@ -436,7 +436,8 @@ QVariantMap StatsScreenModel::selection(int chart, double dateMs) const {
         rows.append(QVariantMap{
             {"value", formatted(point.minute, measure, calendar)},
             {"color", hasWeekday ? TrendSeries::style(point.weekday).lightColor : QString()},
-            {"weekdayName", hasWeekday ? text::weekdayNames[*point.weekday] : QString()}});
+            {"weekdayName",
+             hasWeekday ? texts::pickers::weekdayNames[*point.weekday] : QString()}});
     }
     return {
         {"visible", true},

@@ -48,7 +48,7 @@ SeriesStyle style(std::optional<Weekday> weekday) {
     const StyleEntry& entry =
         isValidWeekday(*weekday) ? weekdayStyles[displayIndex(*weekday)] : weekdayStyles[0];
     const QString name =
-        isValidWeekday(*weekday) ? capitalized(texts::stats::weekdayNames[*weekday]) : QString();
+        isValidWeekday(*weekday) ? capitalized(texts::pickers::weekdayNames[*weekday]) : QString();
     return {name, QString::fromLatin1(entry.light), QString::fromLatin1(entry.dark),
             QString::fromLatin1(entry.symbol)};
 }
@@ -87,7 +87,7 @@ QString rowLabel(const WakePoint& point, WakeTrend::Resolution resolution,
         !isValidWeekday(*point.weekday)) {
         return label;
     }
-    return capitalized(texts::stats::weekdayNames[*point.weekday]) + QStringLiteral(" · ") +
+    return capitalized(texts::pickers::weekdayNames[*point.weekday]) + QStringLiteral(" · ") +
            lowerFirst(label);
 }
 
