@@ -1,15 +1,15 @@
 // Started by app_bench: shows Albrisa's window on its home screen ("home") or a minimal Qt
 // Quick window ("minimal"), prints "frame <VmRSS kB>" once the first frame is on screen, and
 // exits. The home screen runs over the in-memory alarm service: the bus is not measured.
-#include "fake_alarm_backend.h"
+#include "support/fake_alarm_backend.h"
 
-#include "app/alarm_controller.h"
+#include "controller/alarm_controller.h"
 #include "platform/memory_key_value_store.h"
 #include "platform/resource_directory.h"
 #include "platform/system_clock.h"
 #include "player/alarm_audio_player.h"
 #include "screens/home_screen_model.h"
-#include "ui/root_screen_model.h"
+#include "screens/root_screen_model.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 // Controller time of one reconciliation with everything already in place: seven weekly
 // alarms, an override, fifteen re-rings and a test, against the in-memory alarm service.
-#include "fake_alarm_backend.h"
+#include "support/fake_alarm_backend.h"
 
-#include "app/alarm_controller.h"
+#include "controller/alarm_controller.h"
 #include "platform/memory_key_value_store.h"
 #include "platform/virtual_clock.h"
 #include "sound/sound_library.h"

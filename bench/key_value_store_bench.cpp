@@ -4,7 +4,7 @@
 
 #include "model/state_document.h"
 #include "platform/sqlite_key_value_store.h"
-#include "temporary_directory.h"
+#include "support/temporary_directory.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

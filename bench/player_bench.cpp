@@ -1,14 +1,14 @@
 // The alarm audio player on a private PulseAudio server: how soon a ring reaches the server,
 // and how much of a core the player takes while its sound loops.
 #include "model/calendar.h"
-#include "monitor_recorder.h"
 #include "platform/virtual_clock.h"
 #include "player/alarm_audio_player.h"
-#include "pulse_client.h"
-#include "pulse_server.h"
-#include "scoped_environment.h"
 #include "sound/sound_library.h"
-#include "temporary_directory.h"
+#include "support/monitor_recorder.h"
+#include "support/pulse_client.h"
+#include "support/pulse_server.h"
+#include "support/scoped_environment.h"
+#include "support/temporary_directory.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 // The real albrisa-alarmd on a private bus: how late its alarms ring, against a bare timerfd,
 // how much memory it holds with a hundred alarms, and how often it wakes while idle.
-#include "service_harness.h"
+#include "support/service_harness.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>

@@ -2,7 +2,7 @@
 // the next frame drawn (software renderer), for each of the screen's views, and the memory the
 // screen holds. The
 // app's models over the tests' fake alarm service, the window under the offscreen platform.
-#include "app_models.h"
+#include "support/app_models.h"
 
 #include <benchmark/benchmark.h>
 

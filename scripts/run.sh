@@ -16,8 +16,8 @@ if [[ -z "${ALBRISA_RUN_BUILT:-}" ]]; then
     cmake --preset default >/dev/null
     cmake --build --preset default --target albrisa albrisa-alarmd
 fi
-app="$root/build/src/app/albrisa"
-service="$root/build/src/service/albrisa-alarmd"
+app="$root/build/src/albrisa/albrisa"
+service="$root/build/src/alarmd/albrisa-alarmd"
 
 # The bus starts either process on demand: the service for the app, and the app for a ringing
 # alarm's buttons when it is closed.

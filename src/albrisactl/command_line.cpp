@@ -1,9 +1,9 @@
-#include "command_line.h"
+#include "albrisactl/command_line.h"
 
-#include "document_input.h"
+#include "albrisactl/document_input.h"
+#include "albrisactl/time_text.h"
 #include "model/state_document.h"
 #include "platform/system_calendar.h"
-#include "time_text.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,4 +1,4 @@
-#include "document_input.h"
+#include "albrisactl/document_input.h"
 
 #include "model/state_document.h"
 

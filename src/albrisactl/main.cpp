@@ -1,8 +1,8 @@
 // albrisactl: tells why an alarm will or will not ring, from a stored state document or the
 // running alarm service.
-#include "command_line.h"
-#include "commands.h"
-#include "time_text.h"
+#include "albrisactl/command_line.h"
+#include "albrisactl/commands.h"
+#include "albrisactl/time_text.h"
 
 #include <CLI/CLI.hpp>
 

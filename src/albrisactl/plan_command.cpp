@@ -1,5 +1,5 @@
-#include "command_line.h"
-#include "commands.h"
+#include "albrisactl/command_line.h"
+#include "albrisactl/commands.h"
 
 #include "model/alarm_plan.h"
 

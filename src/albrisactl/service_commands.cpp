@@ -1,13 +1,13 @@
 // The commands that talk to the running alarm service over the session bus.
-#include "command_line.h"
-#include "commands.h"
-#include "time_text.h"
+#include "albrisactl/command_line.h"
+#include "albrisactl/commands.h"
+#include "albrisactl/time_text.h"
 
-#include "alarm_manager_proxy.h"
-#include "alarm_service_types.h"
-#include "notification_center_proxy.h"
+#include "bus/alarm_manager_proxy.h"
+#include "bus/alarm_service_types.h"
+#include "bus/notification_center_proxy.h"
+#include "bus/system_settings_proxy.h"
 #include "platform/system_calendar.h"
-#include "system_settings_proxy.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
-#include "command_line.h"
-#include "commands.h"
-#include "time_text.h"
+#include "albrisactl/command_line.h"
+#include "albrisactl/commands.h"
+#include "albrisactl/time_text.h"
 
 #include "platform/resource_directory.h"
 #include "sound/sound_library.h"

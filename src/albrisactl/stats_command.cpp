@@ -1,5 +1,5 @@
-#include "command_line.h"
-#include "commands.h"
+#include "albrisactl/command_line.h"
+#include "albrisactl/commands.h"
 
 #include "stats/wake_statistics.h"
 #include "stats/wake_trend.h"

@@ -1,4 +1,4 @@
-#include "time_text.h"
+#include "albrisactl/time_text.h"
 
 #include "model/calendar.h"
 

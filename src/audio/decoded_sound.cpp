@@ -1,4 +1,4 @@
-#include "decoded_sound.h"
+#include "audio/decoded_sound.h"
 
 #include <pulse/channelmap.h>
 #include <pulse/sample.h>

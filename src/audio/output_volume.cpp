@@ -1,4 +1,4 @@
-#include "output_volume.h"
+#include "audio/output_volume.h"
 
 #include <pulse/context.h>
 #include <pulse/def.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pulse_connection.h"
+#include "audio/pulse_connection.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "pulse_connection.h"
+#include "audio/pulse_connection.h"
 
 #include <pulse/context.h>
 #include <pulse/proplist.h>

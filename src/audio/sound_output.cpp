@@ -1,4 +1,4 @@
-#include "sound_output.h"
+#include "audio/sound_output.h"
 
 #include "sound/sound_library.h"
 

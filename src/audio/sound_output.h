@@ -1,7 +1,7 @@
 #pragma once
 
-#include "decoded_sound.h"
-#include "pulse_connection.h"
+#include "audio/decoded_sound.h"
+#include "audio/pulse_connection.h"
 
 #include <chrono>
 #include <cstddef>

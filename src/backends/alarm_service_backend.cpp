@@ -1,9 +1,9 @@
-#include "alarm_service_backend.h"
+#include "backends/alarm_service_backend.h"
 
-#include "alarm_manager_proxy.h"
-#include "alarm_service_types.h"
+#include "bus/alarm_manager_proxy.h"
+#include "bus/alarm_service_types.h"
 
-#include "app/app_texts.h"
+#include "controller/controller_texts.h"
 #include "platform/clock.h"
 
 #include <QCoroDBusPendingReply>
@@ -86,11 +86,8 @@ int AlarmServiceBackend::serviceWeekday(Weekday weekday) {
 }
 
 QCoro::Task<AlarmAuthorization> AlarmServiceBackend::currentAuthorization() {
-    QDBusMessage get = QDBusMessage::createMethodCall(
-        alarm_service::busName, alarm_service::objectPath,
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    get << manager_->interface() << QStringLiteral("Authorization");
-    QDBusPendingReply<QDBusVariant> reply = manager_->connection().asyncCall(get);
+    QDBusPendingReply<QDBusVariant> reply = manager_->connection().asyncCall(
+        servicePropertyCall(manager_->interface(), QStringLiteral("Authorization")));
     co_await reply;
     if (!reply.isError()) {
         authorization_ = authorizationFromText(reply.value().variant().toString());

@@ -1,9 +1,9 @@
-#include "dbus_notification_center.h"
+#include "backends/dbus_notification_center.h"
 
-#include "alarm_service_types.h"
-#include "notification_center_proxy.h"
+#include "bus/alarm_service_types.h"
+#include "bus/notification_center_proxy.h"
 
-#include "app/app_texts.h"
+#include "controller/controller_texts.h"
 
 #include <QCoroDBusPendingReply>
 #include <QDBusArgument>
@@ -73,17 +73,6 @@ QVariantMap mapOf(const QVariant& value) {
     return value.toMap();
 }
 
-const std::array<std::pair<const char*, std::optional<int> CalendarTrigger::*>, 7> triggerFields = {
-    {
-        {"year", &CalendarTrigger::year},
-        {"month", &CalendarTrigger::month},
-        {"day", &CalendarTrigger::day},
-        {"weekday", &CalendarTrigger::weekday},
-        {"hour", &CalendarTrigger::hour},
-        {"minute", &CalendarTrigger::minute},
-        {"second", &CalendarTrigger::second},
-    }};
-
 } // namespace
 
 DBusNotificationCenter::DBusNotificationCenter(const QDBusConnection& bus)
@@ -130,7 +119,7 @@ QVariantMap DBusNotificationCenter::contentMap(const NotificationContent& conten
 
 QVariantMap DBusNotificationCenter::triggerMap(const CalendarTrigger& trigger) {
     QVariantMap map{{QStringLiteral("repeats"), trigger.repeats}};
-    for (const auto& [name, field] : triggerFields) {
+    for (const auto& [name, field] : calendarTriggerFields) {
         if (const std::optional<int>& value = trigger.*field) {
             map.insert(QString::fromLatin1(name), *value);
         }
@@ -141,7 +130,7 @@ QVariantMap DBusNotificationCenter::triggerMap(const CalendarTrigger& trigger) {
 std::optional<CalendarTrigger> DBusNotificationCenter::triggerFromMap(const QVariantMap& map) {
     CalendarTrigger trigger;
     bool hasComponent = false;
-    for (const auto& [name, field] : triggerFields) {
+    for (const auto& [name, field] : calendarTriggerFields) {
         const auto found = map.find(QString::fromLatin1(name));
         if (found == map.end()) {
             continue;
@@ -188,11 +177,8 @@ QVariantMap DBusNotificationCenter::categoryMap(const NotificationCategory& cate
 
 QCoro::Task<BackendResult<NotificationAuthorizationStatus>>
 DBusNotificationCenter::authorizationStatus() {
-    QDBusMessage get = QDBusMessage::createMethodCall(
-        alarm_service::busName, alarm_service::objectPath,
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    get << proxy_->interface() << QStringLiteral("Authorization");
-    QDBusPendingReply<QDBusVariant> reply = proxy_->connection().asyncCall(get);
+    QDBusPendingReply<QDBusVariant> reply = proxy_->connection().asyncCall(
+        servicePropertyCall(proxy_->interface(), QStringLiteral("Authorization")));
     co_await reply;
     if (reply.isError()) {
         co_return std::unexpected(backendError(reply.error()));

@@ -1,4 +1,4 @@
-#include "notification_alarm_backend.h"
+#include "backends/notification_alarm_backend.h"
 
 #include "model/alarm_plan.h"
 #include "platform/clock.h"
@@ -62,8 +62,10 @@ std::optional<WeeklySchedule> weeklyOf(const CalendarTrigger& trigger) {
 } // namespace
 
 NotificationAlarmBackend::NotificationAlarmBackend(NotificationCenter& center, KeyValueStore& store,
-                                                   const Clock& clock, QObject* parent)
-    : QObject(parent), center_(center), store_(store), clock_(clock) {
+                                                   const Clock& clock, double alertingWindow,
+                                                   QObject* parent)
+    : QObject(parent), center_(center), store_(store), clock_(clock),
+      alertingWindow_(alertingWindow) {
     const auto flag = store_.read(notificationAuthorizationKey);
     if (flag && *flag && **flag == "true") {
         authorization_ = AlarmAuthorization::authorized;
@@ -154,14 +156,14 @@ BackendResult<std::vector<SystemAlarm>> NotificationAlarmBackend::alarms() const
         if (const auto* weekly = std::get_if<WeeklySchedule>(&schedule)) {
             const auto last =
                 latestOccurrence({{weekly->weekday, weekly->time}}, now + 1, calendar);
-            listed[id] =
-                last && isWithinWindow(now, *last, alertingWindow) && isNotSilencedSince(id, *last);
+            listed[id] = last && isWithinWindow(now, *last, alertingWindow_) &&
+                         isNotSilencedSince(id, *last);
             continue;
         }
         const Timestamp at = std::get<FixedSchedule>(schedule).at;
         if (at > now) {
             listed[id] = false;
-        } else if (isWithinWindow(now, at, alertingWindow) && isNotSilencedSince(id, at)) {
+        } else if (isWithinWindow(now, at, alertingWindow_) && isNotSilencedSince(id, at)) {
             listed[id] = true;
         }
         // Otherwise it has fired and can no longer ring.
@@ -171,7 +173,7 @@ BackendResult<std::vector<SystemAlarm>> NotificationAlarmBackend::alarms() const
         if (found != listed.end() && found->second) {
             continue;
         }
-        if (isWithinWindow(now, deliveredAt, alertingWindow) &&
+        if (isWithinWindow(now, deliveredAt, alertingWindow_) &&
             isNotSilencedSince(id, deliveredAt)) {
             listed[id] = true;
         }
@@ -207,7 +209,7 @@ QCoro::Task<> NotificationAlarmBackend::refresh() {
             if (!isNew) {
                 lastRing->second = std::max(lastRing->second, notification.deliveredAt);
             }
-            if (now - notification.deliveredAt < alertingWindow) {
+            if (now - notification.deliveredAt < alertingWindow_) {
                 auto [entry, added] = delivered.try_emplace(*id, notification.deliveredAt);
                 if (!added) {
                     entry->second = std::max(entry->second, notification.deliveredAt);
@@ -224,7 +226,7 @@ QCoro::Task<> NotificationAlarmBackend::refresh() {
     std::erase_if(lastRings_,
                   [&](const auto& entry) { return !(now - entry.second < lastRingRetention); });
     std::erase_if(silenced_,
-                  [&](const auto& entry) { return !(now - entry.second < alertingWindow); });
+                  [&](const auto& entry) { return !(now - entry.second < alertingWindow_); });
 }
 
 void NotificationAlarmBackend::rebuildPending(const std::vector<PendingNotification>& requests) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "notification_center.h"
+#include "backends/notification_center.h"
 
-#include "app/alarm_backend.h"
+#include "controller/alarm_backend.h"
 #include "model/calendar.h"
 
 #include <QObject>
@@ -24,19 +24,21 @@ inline constexpr std::string_view notificationAuthorizationKey =
 
 // The alarm backend over scheduled local notifications, for systems without an alarm service.
 // Each alarm is one notification request named by the alarm's id. The centre reports no ringing,
-// so an alarm counts as alerting for 30 seconds after it fires unless the user dismissed it or
-// the controller stopped it in that time. Also hears the centre's deliveries and passes the
+// so an alarm counts as alerting for a window (30 seconds) after it fires unless the user dismissed
+// it or the controller stopped it in that time. Also hears the centre's deliveries and passes the
 // user's responses to the two hooks set by setResponder().
 class NotificationAlarmBackend final : public QObject, public AlarmBackend {
     Q_OBJECT
 public:
     // How long an alarm counts as alerting after it fires; also how long dismissals are kept.
-    static constexpr double alertingWindow = 30; // seconds
+    static constexpr double defaultAlertingWindow = 30; // seconds
     // How long the latest delivery of an alarm is kept.
     static constexpr double lastRingRetention = 86400; // seconds
 
+    // `alertingWindow` in seconds; tests shorten it.
     NotificationAlarmBackend(notifications::NotificationCenter& center, KeyValueStore& store,
-                             const Clock& clock, QObject* parent = nullptr);
+                             const Clock& clock, double alertingWindow = defaultAlertingWindow,
+                             QObject* parent = nullptr);
     ~NotificationAlarmBackend() override;
 
     bool isAlarmService() const override { return false; }
@@ -90,6 +92,7 @@ private:
     notifications::NotificationCenter& center_;
     KeyValueStore& store_;
     const Clock& clock_;
+    const double alertingWindow_; // seconds
     AlarmAuthorization authorization_ = AlarmAuthorization::notDetermined;
     // Requests the centre will still deliver, as scheduled here or read back.
     std::map<Uuid, AlarmSchedule> pending_;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "notification_request.h"
+#include "backends/notification_request.h"
 
-#include "app/alarm_backend.h"
+#include "controller/alarm_backend.h"
 #include "model/timestamp.h"
 
 #include <QCoroTask>

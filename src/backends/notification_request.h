@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bus/calendar_trigger.h"
 #include "model/timestamp.h"
 
 #include <QString>
@@ -27,19 +28,8 @@ struct NotificationContent {
     friend bool operator==(const NotificationContent&, const NotificationContent&) = default;
 };
 
-// Local date and time fields to match; an absent field matches any value.
-struct CalendarTrigger {
-    std::optional<int> year;
-    std::optional<int> month;   // 1 to 12
-    std::optional<int> day;     // 1 to 31
-    std::optional<int> weekday; // 1 = Sunday ... 7 = Saturday
-    std::optional<int> hour;    // 0 to 23
-    std::optional<int> minute;  // 0 to 59
-    std::optional<int> second;  // 0 to 59
-    bool repeats = false;       // fires at every match, not only the first
-
-    friend bool operator==(const CalendarTrigger&, const CalendarTrigger&) = default;
-};
+// Local date and time fields to match, as the centre's trigger on the bus holds them.
+using albrisa::CalendarTrigger;
 
 // A request handed to the notification centre.
 struct NotificationRequest {

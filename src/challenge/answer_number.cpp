@@ -1,4 +1,4 @@
-#include "answer_number.h"
+#include "challenge/answer_number.h"
 
 #include <algorithm>
 #include <charconv>

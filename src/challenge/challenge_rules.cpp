@@ -1,4 +1,4 @@
-#include "challenge_rules.h"
+#include "challenge/challenge_rules.h"
 
 namespace albrisa {
 

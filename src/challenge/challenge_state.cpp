@@ -1,4 +1,4 @@
-#include "challenge_state.h"
+#include "challenge/challenge_state.h"
 
 #include "challenge/answer_number.h"
 #include "challenge/problem_generator.h"

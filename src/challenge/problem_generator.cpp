@@ -1,4 +1,4 @@
-#include "problem_generator.h"
+#include "challenge/problem_generator.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "seeded_random.h"
+#include "challenge/seeded_random.h"
 
 namespace albrisa {
 

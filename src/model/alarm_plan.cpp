@@ -1,4 +1,4 @@
-#include "alarm_plan.h"
+#include "model/alarm_plan.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "albrisa_state.h"
-#include "calendar.h"
+#include "model/albrisa_state.h"
+#include "model/calendar.h"
 
 #include <map>
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "timestamp.h"
-#include "uuid.h"
-#include "weekday.h"
+#include "model/timestamp.h"
+#include "model/uuid.h"
+#include "model/weekday.h"
 
 #include <optional>
 #include <string>

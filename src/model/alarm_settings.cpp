@@ -1,4 +1,4 @@
-#include "alarm_settings.h"
+#include "model/alarm_settings.h"
 
 namespace albrisa {
 

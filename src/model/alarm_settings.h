@@ -1,8 +1,8 @@
 #pragma once
 
-#include "challenge_settings.h"
-#include "timestamp.h"
-#include "weekday.h"
+#include "model/challenge_settings.h"
+#include "model/timestamp.h"
+#include "model/weekday.h"
 
 #include <map>
 #include <optional>

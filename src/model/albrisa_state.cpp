@@ -1,4 +1,4 @@
-#include "albrisa_state.h"
+#include "model/albrisa_state.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "alarm_records.h"
-#include "alarm_settings.h"
+#include "model/alarm_records.h"
+#include "model/alarm_settings.h"
 
 #include <optional>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "timestamp.h"
-#include "weekday.h"
+#include "model/timestamp.h"
+#include "model/weekday.h"
 
 #include <expected>
 #include <memory>

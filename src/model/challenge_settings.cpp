@@ -1,4 +1,4 @@
-#include "challenge_settings.h"
+#include "model/challenge_settings.h"
 
 namespace albrisa {
 

@@ -1,4 +1,4 @@
-#include "json_tree.h"
+#include "model/json_tree.h"
 
 #include <nlohmann/json.hpp>
 

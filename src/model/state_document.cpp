@@ -1,7 +1,7 @@
-#include "state_document.h"
+#include "model/state_document.h"
 
-#include "json_tree.h"
-#include "state_document_writer.h"
+#include "model/json_tree.h"
+#include "model/state_document_writer.h"
 
 #include <charconv>
 #include <cmath>

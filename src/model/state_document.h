@@ -1,6 +1,6 @@
 #pragma once
 
-#include "albrisa_state.h"
+#include "model/albrisa_state.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "state_document_writer.h"
+#include "model/state_document_writer.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "uuid.h"
+#include "model/uuid.h"
 
 namespace albrisa {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sleep_latch.h"
+#include "platform/sleep_latch.h"
 
 #include <QObject>
 

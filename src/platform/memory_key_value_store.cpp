@@ -1,4 +1,4 @@
-#include "memory_key_value_store.h"
+#include "platform/memory_key_value_store.h"
 
 #include <utility>
 

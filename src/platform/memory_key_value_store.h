@@ -1,6 +1,6 @@
 #pragma once
 
-#include "key_value_store.h"
+#include "platform/key_value_store.h"
 
 #include <functional>
 #include <map>
@@ -21,7 +21,6 @@ public:
 
     // While unavailable every call fails with StoreError::unavailable and changes nothing.
     void setUnavailable(bool unavailable) { unavailable_ = unavailable; }
-    bool isUnavailable() const { return unavailable_; }
     // The next `count` writes fail as on a full disk, changing nothing; reads still work.
     void failNextWrites(int count) { failingWrites_ = count; }
 

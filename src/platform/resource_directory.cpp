@@ -1,4 +1,4 @@
-#include "resource_directory.h"
+#include "platform/resource_directory.h"
 
 #include <array>
 #include <cstdlib>

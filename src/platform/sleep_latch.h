@@ -17,8 +17,6 @@ public:
     SleepLatch(const SleepLatch&) = delete;
     SleepLatch& operator=(const SleepLatch&) = delete;
 
-    bool isReleased() const { return released_; }
-
     void release(bool value) {
         if (released_) {
             return;

@@ -1,4 +1,4 @@
-#include "sqlite_key_value_store.h"
+#include "platform/sqlite_key_value_store.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>

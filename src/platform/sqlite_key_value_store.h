@@ -1,6 +1,6 @@
 #pragma once
 
-#include "key_value_store.h"
+#include "platform/key_value_store.h"
 
 #include <filesystem>
 #include <memory>

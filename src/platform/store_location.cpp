@@ -1,4 +1,4 @@
-#include "store_location.h"
+#include "platform/store_location.h"
 
 #include <pwd.h>
 #include <unistd.h>

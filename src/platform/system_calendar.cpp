@@ -1,4 +1,4 @@
-#include "system_calendar.h"
+#include "platform/system_calendar.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -1,8 +1,8 @@
-#include "system_clock.h"
+#include "platform/system_clock.h"
 
-#include "cancellation.h"
+#include "platform/cancellation.h"
+#include "platform/sleep_latch.h"
 #include "platform/system_calendar.h"
-#include "sleep_latch.h"
 
 #include <QTimer>
 

@@ -1,7 +1,7 @@
-#include "virtual_clock.h"
+#include "platform/virtual_clock.h"
 
-#include "cancellation.h"
-#include "sleep_latch.h"
+#include "platform/cancellation.h"
+#include "platform/sleep_latch.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "alarm_audio_player.h"
+#include "player/alarm_audio_player.h"
 
 #include "platform/clock.h"
 #include "sound/sound_library.h"

@@ -2,7 +2,7 @@
 
 #include "audio/sound_output.h"
 #include "model/timestamp.h"
-#include "system_volume.h"
+#include "player/system_volume.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "system_volume.h"
+#include "player/system_volume.h"
 
 #include "audio/output_volume.h"
 #include "audio/sound_output.h"

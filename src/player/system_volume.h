@@ -43,8 +43,6 @@ public:
     // Whether the output is the built-in speaker; false when the server cannot tell.
     bool builtInSpeakerActive();
 
-    bool isHolding() const { return isHolding_; }
-
 private:
     // The sink the alarm's stream plays on; empty for the default sink.
     std::string outputSink() const;

@@ -1,6 +1,6 @@
-#include "build_name.h"
+#include "screens/build_name.h"
 
-#include "app/app_texts.h"
+#include "screens/screen_texts.h"
 
 #ifndef ALBRISA_BUILD_NAME
 #define ALBRISA_BUILD_NAME ""

@@ -1,10 +1,10 @@
-#include "challenge_screen_model.h"
+#include "screens/challenge_screen_model.h"
 
-#include "app/alarm_controller.h"
-#include "app/app_texts.h"
+#include "controller/alarm_controller.h"
 #include "platform/cancellation.h"
 #include "platform/clock.h"
 #include "player/alarm_audio_player.h"
+#include "screens/screen_texts.h"
 
 #include <QCoroTask>
 

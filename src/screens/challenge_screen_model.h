@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/challenge_request.h"
 #include "challenge/challenge_state.h"
+#include "controller/challenge_request.h"
 
 #include <QObject>
 #include <QString>

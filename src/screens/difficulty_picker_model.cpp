@@ -1,52 +1,46 @@
-#include "difficulty_picker_model.h"
+#include "screens/difficulty_picker_model.h"
 
-#include "app/app_texts.h"
+#include "screens/screen_texts.h"
 
 #include <algorithm>
 
 namespace albrisa {
 
-DifficultyPickerModel::DifficultyPickerModel(QObject* parent) : QObject(parent) {}
+namespace {
 
-QString DifficultyPickerModel::title() const {
-    return texts::pickers::difficultyTitle;
+int indexOf(ChallengeDifficulty difficulty) {
+    return int(std::ranges::find(allChallengeDifficulties, difficulty) -
+               allChallengeDifficulties.begin());
 }
 
-QStringList DifficultyPickerModel::options() const {
+ChoicePickerModel::Texts difficultyTexts() {
     QStringList labels;
     for (const ChallengeDifficulty difficulty : allChallengeDifficulties) {
         labels.append(QString::fromStdString(digitsLabel(difficulty)));
     }
-    return labels;
+    return {.title = texts::pickers::difficultyTitle,
+            .symbol = QStringLiteral("brain.head.profile"),
+            .options = labels,
+            .footnote = [](int index) {
+                return texts::pickers::difficultyFootnote(
+                    static_cast<int>(allChallengeDifficulties[std::size_t(index)]));
+            }};
 }
 
-int DifficultyPickerModel::selectedIndex() const {
-    return int(std::ranges::find(allChallengeDifficulties, selection_) -
-               allChallengeDifficulties.begin());
+} // namespace
+
+DifficultyPickerModel::DifficultyPickerModel(QObject* parent)
+    : ChoicePickerModel(difficultyTexts(), indexOf(ChallengeDifficulty::twoDigits), parent) {
+    connect(this, &ChoicePickerModel::pickedIndex, this,
+            [this](int index) { emit picked(allChallengeDifficulties[std::size_t(index)]); });
 }
 
-QString DifficultyPickerModel::footnote() const {
-    return texts::pickers::difficultyFootnote(static_cast<int>(selection_));
-}
-
-void DifficultyPickerModel::setEnabled(bool enabled) {
-    if (enabled_ != enabled) {
-        enabled_ = enabled;
-        emit changed();
-    }
+ChallengeDifficulty DifficultyPickerModel::selection() const {
+    return allChallengeDifficulties[std::size_t(selectedIndex())];
 }
 
 void DifficultyPickerModel::setSelection(ChallengeDifficulty difficulty) {
-    if (selection_ != difficulty) {
-        selection_ = difficulty;
-        emit changed();
-    }
-}
-
-void DifficultyPickerModel::select(int index) {
-    if (enabled_ && index >= 0 && index < int(allChallengeDifficulties.size())) {
-        emit picked(allChallengeDifficulties[std::size_t(index)]);
-    }
+    setSelectedIndex(indexOf(difficulty));
 }
 
 } // namespace albrisa

@@ -1,56 +1,42 @@
-#include "duration_picker_model.h"
+#include "screens/duration_picker_model.h"
 
-#include "app/app_texts.h"
+#include "screens/screen_texts.h"
 
 #include <algorithm>
 
 namespace albrisa {
 
-DurationPickerModel::DurationPickerModel(QObject* parent) : QObject(parent) {}
+namespace {
 
-QString DurationPickerModel::title() const {
-    return texts::pickers::durationTitle;
+int indexOf(ChallengeDuration duration) {
+    return int(std::ranges::find(allChallengeDurations, duration) - allChallengeDurations.begin());
 }
 
-QStringList DurationPickerModel::options() const {
+ChoicePickerModel::Texts durationTexts() {
     QStringList labels;
     for (const ChallengeDuration duration : allChallengeDurations) {
         labels.append(QString::fromStdString(shortLabel(duration)));
     }
-    return labels;
+    return {.title = texts::pickers::durationTitle,
+            .symbol = QStringLiteral("timer"),
+            .options = labels,
+            .footnote = [](int) { return texts::pickers::durationFootnote; }};
 }
 
-int DurationPickerModel::selectedIndex() const {
-    return int(std::ranges::find(allChallengeDurations, selection_) -
-               allChallengeDurations.begin());
+} // namespace
+
+DurationPickerModel::DurationPickerModel(QObject* parent)
+    : ChoicePickerModel(durationTexts(), indexOf(ChallengeDuration::oneMinute), parent) {
+    connect(this, &ChoicePickerModel::pickedIndex, this,
+            [this](int index) { emit picked(allChallengeDurations[std::size_t(index)]); });
 }
 
-QString DurationPickerModel::selectedLabel() const {
-    return QString::fromStdString(shortLabel(selection_));
-}
-
-QString DurationPickerModel::footnote() const {
-    return texts::pickers::durationFootnote;
-}
-
-void DurationPickerModel::setEnabled(bool enabled) {
-    if (enabled_ != enabled) {
-        enabled_ = enabled;
-        emit changed();
-    }
+ChallengeDuration DurationPickerModel::selection() const {
+    return allChallengeDurations[std::size_t(selectedIndex())];
 }
 
 void DurationPickerModel::setSelection(ChallengeDuration duration) {
-    if (selection_ != duration) {
-        selection_ = duration;
-        emit changed();
-    }
-}
-
-void DurationPickerModel::select(int index) {
-    if (enabled_ && index >= 0 && index < int(allChallengeDurations.size())) {
-        emit picked(allChallengeDurations[std::size_t(index)]);
-    }
+    setSelectedIndex(indexOf(duration));
 }
 
 } // namespace albrisa

@@ -1,10 +1,10 @@
-#include "home_info_model.h"
+#include "screens/home_info_model.h"
 
-#include "last_wakes_model.h"
+#include "screens/last_wakes_model.h"
 
-#include "app/alarm_controller.h"
-#include "app/app_texts.h"
+#include "controller/alarm_controller.h"
 #include "platform/clock.h"
+#include "screens/screen_texts.h"
 #include "stats/clock_text.h"
 #include "stats/wake_statistics.h"
 

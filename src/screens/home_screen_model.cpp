@@ -1,15 +1,15 @@
-#include "home_screen_model.h"
+#include "screens/home_screen_model.h"
 
-#include "difficulty_picker_model.h"
-#include "duration_picker_model.h"
-#include "time_picker_model.h"
-#include "trend_series.h"
-#include "weekday_picker_model.h"
+#include "screens/difficulty_picker_model.h"
+#include "screens/duration_picker_model.h"
+#include "screens/time_picker_model.h"
+#include "screens/trend_series.h"
+#include "screens/weekday_picker_model.h"
 
-#include "app/alarm_controller.h"
-#include "app/app_texts.h"
+#include "controller/alarm_controller.h"
 #include "platform/clock.h"
 #include "player/alarm_audio_player.h"
+#include "screens/screen_texts.h"
 
 namespace albrisa {
 
@@ -503,8 +503,7 @@ void HomeScreenModel::refresh() {
                 continue;
             }
             TimePickerModel* picker = dayTimePickers_[std::size_t(weekday)];
-            show(picker, TrendSeries::capitalized(texts::pickers::weekdayNames[weekday]),
-                 settings.time(weekday));
+            show(picker, texts::pickers::weekdayTitle(weekday), settings.time(weekday));
             shown.append(picker);
         }
     }

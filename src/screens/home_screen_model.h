@@ -107,8 +107,7 @@ class HomeScreenModel : public QObject {
     Q_PROPERTY(QString testScheduledLabel READ testScheduledLabel CONSTANT)
     Q_PROPERTY(QString testScheduledText READ testScheduledText NOTIFY changed)
 
-    // Sections after the test section (alarm volume, app signature, statistics link, last
-    // wakes, help, build name) go here.
+    // The sections after the test section are HomeInfoModel's.
 
 public:
     // `openSystemSettings` opens the system's settings page of the app.

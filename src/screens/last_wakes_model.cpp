@@ -1,4 +1,4 @@
-#include "last_wakes_model.h"
+#include "screens/last_wakes_model.h"
 
 namespace albrisa {
 

@@ -1,4 +1,4 @@
-#include "signature_expiry.h"
+#include "screens/signature_expiry.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,12 +1,12 @@
-#include "stats_screen_model.h"
+#include "screens/stats_screen_model.h"
 
-#include "trend_series.h"
-#include "weekday_picker_model.h"
+#include "screens/trend_series.h"
+#include "screens/weekday_picker_model.h"
 
-#include "app/alarm_controller.h"
-#include "app/app_texts.h"
+#include "controller/alarm_controller.h"
 #include "platform/clock.h"
 #include "platform/key_value_store.h"
+#include "screens/screen_texts.h"
 #include "stats/chart_scale.h"
 #include "stats/clock_text.h"
 #include "stats/duration_text.h"
@@ -276,7 +276,7 @@ QVariantMap StatsScreenModel::weekdaysOf() const {
         }
         rows.append(QVariantMap{
             {"weekday", weekday},
-            {"name", TrendSeries::capitalized(texts::pickers::weekdayNames[weekday])},
+            {"name", texts::pickers::weekdayTitle(weekday)},
             {"hasData", !ofDay.empty()},
             {"detail", ofDay.empty() ? text::noData : text::wakeCount(int(ofDay.size()))},
             {"values", measureValues(averages, calendar)}});
@@ -293,8 +293,7 @@ QVariantMap StatsScreenModel::weekdaySummary(int weekday) const {
     std::vector<WakeSample> ofDay;
     std::ranges::copy_if(samples_, std::back_inserter(ofDay),
                          [&](const WakeSample& sample) { return sample.weekday == weekday; });
-    return {{"title", TrendSeries::capitalized(texts::pickers::weekdayNames[weekday])},
-            {"summary", summaryOf(ofDay)}};
+    return {{"title", texts::pickers::weekdayTitle(weekday)}, {"summary", summaryOf(ofDay)}};
 }
 
 QVariantMap StatsScreenModel::evolutionOf() {

@@ -1,4 +1,4 @@
-#include "time_picker_model.h"
+#include "screens/time_picker_model.h"
 
 #include <QTimeZone>
 

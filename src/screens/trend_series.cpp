@@ -1,6 +1,6 @@
-#include "trend_series.h"
+#include "screens/trend_series.h"
 
-#include "app/app_texts.h"
+#include "screens/screen_texts.h"
 
 #include <algorithm>
 #include <array>
@@ -48,7 +48,7 @@ SeriesStyle style(std::optional<Weekday> weekday) {
     const StyleEntry& entry =
         isValidWeekday(*weekday) ? weekdayStyles[displayIndex(*weekday)] : weekdayStyles[0];
     const QString name =
-        isValidWeekday(*weekday) ? capitalized(texts::pickers::weekdayNames[*weekday]) : QString();
+        isValidWeekday(*weekday) ? texts::pickers::weekdayTitle(*weekday) : QString();
     return {name, QString::fromLatin1(entry.light), QString::fromLatin1(entry.dark),
             QString::fromLatin1(entry.symbol)};
 }
@@ -87,8 +87,7 @@ QString rowLabel(const WakePoint& point, WakeTrend::Resolution resolution,
         !isValidWeekday(*point.weekday)) {
         return label;
     }
-    return capitalized(texts::pickers::weekdayNames[*point.weekday]) + QStringLiteral(" · ") +
-           lowerFirst(label);
+    return texts::pickers::weekdayTitle(*point.weekday) + QStringLiteral(" · ") + lowerFirst(label);
 }
 
 std::vector<WakePoint> selectedPoints(std::span<const WakePoint> points,
@@ -107,10 +106,6 @@ std::vector<WakePoint> selectedPoints(std::span<const WakePoint> points,
         }
     }
     return selected;
-}
-
-QString capitalized(const QString& text) {
-    return text.isEmpty() ? text : text.first(1).toUpper() + text.sliced(1);
 }
 
 } // namespace albrisa::TrendSeries

@@ -43,9 +43,6 @@ QString rowLabel(const WakePoint& point, WakeTrend::Resolution resolution,
 std::vector<WakePoint> selectedPoints(std::span<const WakePoint> points,
                                       std::optional<Timestamp> date);
 
-// "lunes" → "Lunes".
-QString capitalized(const QString& text);
-
 } // namespace TrendSeries
 
 } // namespace albrisa

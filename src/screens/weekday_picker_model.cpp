@@ -1,6 +1,6 @@
-#include "weekday_picker_model.h"
+#include "screens/weekday_picker_model.h"
 
-#include "app/app_texts.h"
+#include "screens/screen_texts.h"
 
 namespace albrisa {
 

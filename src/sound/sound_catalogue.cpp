@@ -1,4 +1,4 @@
-#include "sound_catalogue.h"
+#include "sound/sound_catalogue.h"
 
 #include <nlohmann/json.hpp>
 

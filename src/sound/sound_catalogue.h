@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sound_info.h"
+#include "sound/sound_info.h"
 
 #include <optional>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "sound_cycle.h"
+#include "sound/sound_cycle.h"
 
 #include "challenge/seeded_random.h"
 

@@ -1,4 +1,4 @@
-#include "sound_file_name.h"
+#include "sound/sound_file_name.h"
 
 namespace albrisa {
 

@@ -1,8 +1,8 @@
-#include "sound_library.h"
+#include "sound/sound_library.h"
 
-#include "sound_catalogue.h"
-#include "sound_cycle.h"
-#include "sound_file_name.h"
+#include "sound/sound_catalogue.h"
+#include "sound/sound_cycle.h"
+#include "sound/sound_file_name.h"
 
 #include <algorithm>
 #include <fstream>

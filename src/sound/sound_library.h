@@ -2,7 +2,7 @@
 
 #include "model/calendar.h"
 #include "model/timestamp.h"
-#include "sound_info.h"
+#include "sound/sound_info.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "chart_scale.h"
+#include "stats/chart_scale.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wake_measure.h"
+#include "stats/wake_measure.h"
 
 #include <span>
 

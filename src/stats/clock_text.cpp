@@ -1,4 +1,4 @@
-#include "clock_text.h"
+#include "stats/clock_text.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "duration_text.h"
+#include "stats/duration_text.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "local_time_table.h"
+#include "stats/local_time_table.h"
 
 #include <unicode/basictz.h>
 #include <unicode/timezone.h>

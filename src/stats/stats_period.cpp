@@ -1,4 +1,4 @@
-#include "stats_period.h"
+#include "stats/stats_period.h"
 
 namespace albrisa {
 

@@ -1,4 +1,4 @@
-#include "wake_point.h"
+#include "stats/wake_point.h"
 
 #include <charconv>
 

@@ -2,7 +2,7 @@
 
 #include "model/timestamp.h"
 #include "model/weekday.h"
-#include "wake_measure.h"
+#include "stats/wake_measure.h"
 
 namespace albrisa {
 

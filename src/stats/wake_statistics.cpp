@@ -1,6 +1,6 @@
-#include "wake_statistics.h"
+#include "stats/wake_statistics.h"
 
-#include "local_time_table.h"
+#include "stats/local_time_table.h"
 
 #include <algorithm>
 #include <cmath>

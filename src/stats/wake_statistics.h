@@ -2,10 +2,10 @@
 
 #include "model/alarm_records.h"
 #include "model/calendar.h"
-#include "stats_period.h"
-#include "wake_measure.h"
-#include "wake_sample.h"
-#include "wake_summary.h"
+#include "stats/stats_period.h"
+#include "stats/wake_measure.h"
+#include "stats/wake_sample.h"
+#include "stats/wake_summary.h"
 
 #include <optional>
 #include <span>

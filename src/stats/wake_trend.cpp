@@ -1,8 +1,8 @@
-#include "wake_trend.h"
+#include "stats/wake_trend.h"
 
-#include "bucket_key.h"
-#include "local_time_table.h"
-#include "wake_statistics.h"
+#include "stats/bucket_key.h"
+#include "stats/local_time_table.h"
+#include "stats/wake_statistics.h"
 
 #include <algorithm>
 #include <array>

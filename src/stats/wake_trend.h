@@ -1,10 +1,10 @@
 #pragma once
 
 #include "model/calendar.h"
-#include "stats_grouping.h"
-#include "wake_measure.h"
-#include "wake_point.h"
-#include "wake_sample.h"
+#include "stats/stats_grouping.h"
+#include "stats/wake_measure.h"
+#include "stats/wake_point.h"
+#include "stats/wake_sample.h"
 
 #include <optional>
 #include <span>

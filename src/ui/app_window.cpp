@@ -1,6 +1,6 @@
-#include "app_window.h"
+#include "ui/app_window.h"
 
-#include "root_screen_model.h"
+#include "screens/root_screen_model.h"
 
 #include <QQmlApplicationEngine>
 #include <QUrl>

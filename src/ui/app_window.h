@@ -1,8 +1,8 @@
 #pragma once
 
-#include "haptics.h"
-#include "scene_phase_tracker.h"
-#include "screen_awake.h"
+#include "ui/haptics.h"
+#include "ui/scene_phase_tracker.h"
+#include "ui/screen_awake.h"
 
 #include <QDBusConnection>
 #include <QObject>

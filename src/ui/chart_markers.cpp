@@ -1,4 +1,4 @@
-#include "chart_markers.h"
+#include "ui/chart_markers.h"
 
 #include <QPainter>
 #include <QPolygonF>

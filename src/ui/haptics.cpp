@@ -1,4 +1,5 @@
-#include "haptics.h"
+#include "ui/haptics.h"
+#include "bus/app_bus.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCall>
@@ -8,7 +9,6 @@ namespace albrisa {
 
 namespace {
 
-const QString appId = QStringLiteral("app.albrisa.Albrisa");
 // Events of the feedback theme whose quiet profile is a short rumble.
 const QString successEvent = QStringLiteral("button-released");
 const QString errorEvent = QStringLiteral("bell-terminal");
@@ -30,8 +30,8 @@ void Haptics::trigger(const QString& event) {
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.sigxcpu.Feedback"), QStringLiteral("/org/sigxcpu/Feedback"),
         QStringLiteral("org.sigxcpu.Feedback"), QStringLiteral("TriggerFeedback"));
-    call << appId << event << QVariantMap{{QStringLiteral("profile"), QStringLiteral("quiet")}}
-         << playOnce;
+    call << app_bus::name << event
+         << QVariantMap{{QStringLiteral("profile"), QStringLiteral("quiet")}} << playOnce;
     // Not waited for: without feedbackd the call simply fails.
     call.setAutoStartService(false);
     bus_.asyncCall(call);

@@ -1,4 +1,4 @@
-#include "scene_phase_tracker.h"
+#include "ui/scene_phase_tracker.h"
 
 #include "platform/cancellation.h"
 #include "platform/clock.h"

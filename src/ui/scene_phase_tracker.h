@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene_phase.h"
+#include "screens/scene_phase.h"
 
 #include <QObject>
 #include <QPointer>

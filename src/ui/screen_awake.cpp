@@ -1,6 +1,6 @@
-#include "screen_awake.h"
+#include "ui/screen_awake.h"
 
-#include "app/app_texts.h"
+#include "screens/screen_texts.h"
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>

@@ -18,7 +18,6 @@ public:
     ~ScreenAwake() override;
 
     void setHeld(bool held);
-    bool isHeld() const { return held_; }
     // Which inhibition is in force: "portal", "screensaver" or "" (none, or not yet answered).
     QString holder() const;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_texts.h"
+#include "screens/screen_texts.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

@@ -1,7 +1,7 @@
 // Runs the albrisactl binary as a user would and checks what it prints and how it exits.
-#include "fixture_path.h"
 #include "model/state_document.h"
-#include "temporary_directory.h"
+#include "support/fixture_path.h"
+#include "support/temporary_directory.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 #include "audio/decoded_sound.h"
-#include "fixture_path.h"
 #include "sound/sound_library.h"
-#include "temporary_directory.h"
+#include "support/fixture_path.h"
+#include "support/temporary_directory.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>

@@ -1,8 +1,8 @@
 #include "audio/output_volume.h"
 #include "audio/sound_output.h"
-#include "fixture_path.h"
-#include "private_server_test.h"
 #include "sound/sound_library.h"
+#include "support/fixture_path.h"
+#include "support/private_server_test.h"
 
 #include <gtest/gtest.h>
 #include <pulse/def.h>

@@ -1,9 +1,9 @@
 #include "audio/sound_output.h"
-#include "fixture_path.h"
-#include "monitor_recorder.h"
-#include "private_server_test.h"
 #include "sound/sound_library.h"
-#include "temporary_directory.h"
+#include "support/fixture_path.h"
+#include "support/monitor_recorder.h"
+#include "support/private_server_test.h"
+#include "support/temporary_directory.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>

@@ -1,7 +1,7 @@
 // The alarm-service backend against the real albrisa-alarmd on a private bus.
 #include "backends/alarm_service_backend.h"
 #include "platform/system_clock.h"
-#include "service_harness.h"
+#include "support/service_harness.h"
 
 #include <QTest>
 

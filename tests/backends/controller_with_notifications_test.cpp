@@ -1,17 +1,17 @@
 // The controller over the notification backend against the real albrisa-alarmd in its
 // notifications-only mode: the same scenario as over the alarm service, then an app restart
 // that finds its requests in the centre, and a foreign notification cleared away.
-#include "app/alarm_controller.h"
 #include "backends/dbus_notification_center.h"
 #include "backends/notification_alarm_backend.h"
+#include "controller/alarm_controller.h"
 #include "platform/memory_key_value_store.h"
 #include "platform/system_clock.h"
-#include "scoped_environment.h"
-#include "service_harness.h"
 #include "sound/sound_library.h"
+#include "support/scoped_environment.h"
+#include "support/service_harness.h"
 
-#include "alarm_service_types.h"
-#include "notification_center_proxy.h"
+#include "bus/alarm_service_types.h"
+#include "bus/notification_center_proxy.h"
 
 #include <QDBusMessage>
 #include <QSet>
@@ -29,6 +29,10 @@ QString idText(const Uuid& id) {
     return QString::fromStdString(id.toString());
 }
 
+// How long a delivered alarm counts as ringing here: shorter than the app's, to keep the test
+// short.
+constexpr double alertingWindow = 10; // seconds
+
 // The controller as main.cpp builds it on this backend.
 struct App {
     DBusNotificationCenter center;
@@ -36,7 +40,7 @@ struct App {
     AlarmController controller;
 
     App(const PrivateBus& bus, KeyValueStore& store, const Clock& clock, const SoundLibrary& sounds)
-        : center(bus.connection()), backend(center, store, clock),
+        : center(bus.connection()), backend(center, store, clock, alertingWindow),
           controller(backend, store, clock, sounds) {
         backend.setResponder([this] { return controller.stopAction(); },
                              [this] { controller.openChallengeAction(); });
@@ -50,6 +54,7 @@ class ControllerWithNotificationsTest : public QObject {
 private:
     // The service and the test share the zone, as the app and the service share the system's.
     ScopedEnvironment zone{{"TZ", "Europe/Madrid"}};
+    QString zoneId;
     std::unique_ptr<PrivateBus> bus;
     std::unique_ptr<ServiceHarness> h;
     std::unique_ptr<NotificationCenterProxy> centre;
@@ -78,8 +83,12 @@ private:
 
 private slots:
     void initTestCase() {
+        // A zone whose next whole minute is a few seconds away, so the first test's ring comes
+        // soon.
+        zoneId = zoneWithNextMinuteIn(10);
+        zone.set("TZ", qPrintable(zoneId));
         bus = std::make_unique<PrivateBus>();
-        h = std::make_unique<ServiceHarness>(*bus, QStringList{"--notifications-only"});
+        h = std::make_unique<ServiceHarness>(*bus, QStringList{"--notifications-only"}, zoneId);
         QVERIFY(h->start());
         QDBusMessage allow =
             QDBusMessage::createMethodCall(alarm_service::busName, alarm_service::settingsPath,
@@ -99,7 +108,7 @@ private slots:
 
     // Switched on for every day at the coming minute, the controller keeps one weekly request
     // per day and its re-rings in the centre; the delivery at that minute reaches the
-    // controller, which publishes the wake challenge; the alarm stops alerting after 30 s.
+    // controller, which publishes the wake challenge; the alarm stops alerting after its window.
     void aRealDeliveryPublishesTheWakeChallenge() {
         App app(*bus, store, clock, sounds);
         AlarmController& controller = app.controller;
@@ -108,7 +117,9 @@ private slots:
         QCOMPARE(controller.authorization(), AlarmAuthorization::authorized);
 
         const Calendar calendar = clock.calendar();
-        const double ring = std::ceil((clock.now().seconds + 3) / 60) * 60;
+        const double start = clock.now().seconds;
+        const double offset = calendar.utcOffset(Timestamp{start});
+        const double ring = std::ceil((start + offset + 3) / 60) * 60 - offset;
         const DateComponents at = calendar.components(Timestamp{ring});
         controller.setWeekdays({1, 2, 3, 4, 5, 6, 7});
         controller.setTime(1, true, at.hour, at.minute);
@@ -140,9 +151,9 @@ private slots:
         QCOMPARE(wake->occurrence.seconds, ring);
         QCOMPARE(delivered().size(), 1);
 
-        // Nobody answers: the ring counts for 30 s after the delivery, then no more.
+        // Nobody answers: the ring counts for the window after the delivery, then no more.
         QTRY_VERIFY_WITH_TIMEOUT(!app.backend.alarms()->empty(), 1000);
-        QTest::qWait(int((ring + 31 - clock.now().seconds) * 1000));
+        QTest::qWait(int((ring + alertingWindow + 1 - clock.now().seconds) * 1000));
         const auto alarms = app.backend.alarms();
         QVERIFY(alarms);
         QVERIFY(std::ranges::none_of(*alarms, &SystemAlarm::isAlerting));
@@ -155,7 +166,8 @@ private slots:
         const qsizetype before = pending().size();
         QVERIFY(before > 0);
         const double soon = std::ceil(now()) + 2;
-        const DateComponents local = Calendar::fixed("Europe/Madrid").components(Timestamp{soon});
+        const DateComponents local =
+            Calendar::fixed(zoneId.toStdString()).components(Timestamp{soon});
         const QVariantMap trigger{{"year", local.year},     {"month", local.month},
                                   {"day", local.day},       {"hour", local.hour},
                                   {"minute", local.minute}, {"second", int(local.second)},

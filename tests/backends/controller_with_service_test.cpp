@@ -1,12 +1,12 @@
 // The controller over the alarm-service backend against the real albrisa-alarmd: what the
 // reconciliation keeps in the service, and a real ring reaching the controller.
-#include "app/alarm_controller.h"
 #include "backends/alarm_service_backend.h"
+#include "controller/alarm_controller.h"
 #include "platform/memory_key_value_store.h"
 #include "platform/system_clock.h"
-#include "scoped_environment.h"
-#include "service_harness.h"
 #include "sound/sound_library.h"
+#include "support/scoped_environment.h"
+#include "support/service_harness.h"
 
 #include <QTest>
 
@@ -47,7 +47,10 @@ private slots:
     // publishes the wake challenge; starting the challenge silences the ring and moves the
     // next re-ring 75 s ahead.
     void aRealRingPublishesTheWakeChallenge() {
-        h = std::make_unique<ServiceHarness>(*bus);
+        // A zone whose next whole minute is a few seconds away, so the ring comes soon.
+        const QString nearMinute = zoneWithNextMinuteIn(8);
+        zone.set("TZ", qPrintable(nearMinute));
+        h = std::make_unique<ServiceHarness>(*bus, QStringList{}, nearMinute);
         QVERIFY(h->start());
         h->authorize();
         AlarmServiceBackend backend(bus->connection(), clock);
@@ -58,7 +61,8 @@ private slots:
         // At least 3 s ahead, so the service is told before the instant.
         const Calendar calendar = clock.calendar();
         const double start = clock.now().seconds;
-        const double ring = std::ceil((start + 3) / 60) * 60;
+        const double offset = calendar.utcOffset(Timestamp{start});
+        const double ring = std::ceil((start + offset + 3) / 60) * 60 - offset;
         const DateComponents at = calendar.components(Timestamp{ring});
         controller.setWeekdays({1, 2, 3, 4, 5, 6, 7});
         controller.setTime(1, true, at.hour, at.minute);

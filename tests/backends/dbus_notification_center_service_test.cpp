@@ -2,10 +2,10 @@
 // notifications-only mode on a private bus.
 #include "backends/dbus_notification_center.h"
 #include "model/calendar.h"
-#include "scoped_environment.h"
-#include "service_harness.h"
+#include "support/scoped_environment.h"
+#include "support/service_harness.h"
 
-#include "alarm_service_types.h"
+#include "bus/alarm_service_types.h"
 
 #include <QCoroTask>
 #include <QDBusMessage>

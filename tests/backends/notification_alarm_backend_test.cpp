@@ -3,8 +3,8 @@
 // stored flag, the requests it builds and the user's responses.
 #include "fake_notification_center.h"
 
-#include "app/alarm_controller.h" // the metatypes of Timestamp and AlarmAuthorization
 #include "backends/notification_alarm_backend.h"
+#include "controller/alarm_controller.h" // the metatypes of Timestamp and AlarmAuthorization
 #include "platform/cancellation.h"
 #include "platform/memory_key_value_store.h"
 #include "platform/virtual_clock.h"

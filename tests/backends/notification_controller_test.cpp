@@ -2,8 +2,8 @@
 // requests, and a delivery while the app runs publishes the wake challenge.
 #include "fake_notification_center.h"
 
-#include "app/alarm_controller.h"
 #include "backends/notification_alarm_backend.h"
+#include "controller/alarm_controller.h"
 #include "platform/memory_key_value_store.h"
 #include "platform/virtual_clock.h"
 #include "sound/sound_library.h"

@@ -1,6 +1,6 @@
 #include "model/state_document.h"
 
-#include "fixture_path.h"
+#include "support/fixture_path.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

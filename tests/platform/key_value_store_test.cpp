@@ -3,7 +3,7 @@
 #include "platform/memory_key_value_store.h"
 #include "platform/sqlite_key_value_store.h"
 #include "read_result.h"
-#include "temporary_directory.h"
+#include "support/temporary_directory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "platform/resource_directory.h"
-#include "temporary_directory.h"
+#include "support/temporary_directory.h"
 
 #include <gtest/gtest.h>
 

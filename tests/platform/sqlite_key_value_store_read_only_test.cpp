@@ -2,7 +2,7 @@
 // behind; writes report the failure.
 #include "platform/sqlite_key_value_store.h"
 #include "read_result.h"
-#include "temporary_directory.h"
+#include "support/temporary_directory.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>

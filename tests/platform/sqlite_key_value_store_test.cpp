@@ -1,6 +1,6 @@
 #include "platform/sqlite_key_value_store.h"
 #include "read_result.h"
-#include "temporary_directory.h"
+#include "support/temporary_directory.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

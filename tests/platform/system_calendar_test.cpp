@@ -1,5 +1,5 @@
 #include "platform/system_calendar.h"
-#include "scoped_environment.h"
+#include "support/scoped_environment.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 #include "model/calendar.h"
 #include "platform/virtual_clock.h"
 #include "player/alarm_audio_player.h"
-#include "private_server_test.h"
-#include "pulse_client.h"
 #include "sound/sound_library.h"
 #include "stream_indexes.h"
+#include "support/private_server_test.h"
+#include "support/pulse_client.h"
 
 #include <QCoreApplication>
 

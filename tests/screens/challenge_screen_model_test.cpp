@@ -1,15 +1,15 @@
 // The challenge screen's behaviour over the controller (fake alarm service, virtual clock) and
 // the real in-app player on a private PulseAudio server.
-#include "controller_harness.h"
-#include "fixture_path.h"
-#include "pulse_client.h"
-#include "pulse_server.h"
-#include "scoped_environment.h"
-#include "temporary_directory.h"
+#include "support/controller_harness.h"
+#include "support/fixture_path.h"
+#include "support/pulse_client.h"
+#include "support/pulse_server.h"
+#include "support/scoped_environment.h"
+#include "support/temporary_directory.h"
 
-#include "app/app_texts.h"
 #include "player/alarm_audio_player.h"
 #include "screens/challenge_screen_model.h"
+#include "screens/screen_texts.h"
 
 #include <QSignalSpy>
 #include <QTest>

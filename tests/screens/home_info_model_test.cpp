@@ -1,11 +1,11 @@
 // The home screen's information sections over the controller (fake alarm service, virtual clock
 // in Madrid). Histories are seeded as stored documents; the clock moves through the controller.
-#include "controller_harness.h"
+#include "support/controller_harness.h"
 
-#include "app/app_texts.h"
 #include "screens/build_name.h"
 #include "screens/home_info_model.h"
 #include "screens/last_wakes_model.h"
+#include "screens/screen_texts.h"
 
 #include <QSignalSpy>
 #include <QTest>

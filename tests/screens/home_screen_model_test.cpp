@@ -1,17 +1,17 @@
 // The home screen's behaviour over the controller (fake alarm service, virtual clock in Madrid)
 // and the real in-app player on a private PulseAudio server. Every state is reached through the
 // controller's operations and the screen's own controls.
-#include "controller_harness.h"
-#include "pulse_client.h"
-#include "pulse_server.h"
-#include "scoped_environment.h"
-#include "temporary_directory.h"
+#include "support/controller_harness.h"
+#include "support/pulse_client.h"
+#include "support/pulse_server.h"
+#include "support/scoped_environment.h"
+#include "support/temporary_directory.h"
 
-#include "app/app_texts.h"
 #include "player/alarm_audio_player.h"
 #include "screens/difficulty_picker_model.h"
 #include "screens/duration_picker_model.h"
 #include "screens/home_screen_model.h"
+#include "screens/screen_texts.h"
 #include "screens/time_picker_model.h"
 #include "screens/weekday_picker_model.h"
 

@@ -1,8 +1,8 @@
 // The alarm section's pickers on their own: what each shows and what a user's choice reports.
-#include "app/app_texts.h"
 #include "model/calendar.h"
 #include "screens/difficulty_picker_model.h"
 #include "screens/duration_picker_model.h"
+#include "screens/screen_texts.h"
 #include "screens/time_picker_model.h"
 #include "screens/weekday_picker_model.h"
 

@@ -1,7 +1,7 @@
 // Reading the signing profile's expiry: fixture profiles (a signed container with the property
 // list in clear inside it), broken ones, and where the file may come from.
-#include "fixture_path.h"
-#include "temporary_directory.h"
+#include "support/fixture_path.h"
+#include "support/temporary_directory.h"
 
 #include "screens/signature_expiry.h"
 

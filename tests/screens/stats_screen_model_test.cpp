@@ -1,8 +1,8 @@
 // The statistics screen's model over the controller (fake alarm service, virtual clock in
 // Madrid, in-memory store). Histories are seeded as stored documents.
-#include "controller_harness.h"
+#include "support/controller_harness.h"
 
-#include "app/app_texts.h"
+#include "screens/screen_texts.h"
 #include "screens/stats_screen_model.h"
 #include "screens/trend_series.h"
 #include "screens/weekday_picker_model.h"

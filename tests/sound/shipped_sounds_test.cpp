@@ -1,8 +1,8 @@
-#include "fixture_path.h"
 #include "platform/resource_directory.h"
 #include "sound/sound_catalogue.h"
 #include "sound/sound_library.h"
-#include "temporary_directory.h"
+#include "support/fixture_path.h"
+#include "support/temporary_directory.h"
 
 #include <gtest/gtest.h>
 

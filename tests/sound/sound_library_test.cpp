@@ -1,6 +1,6 @@
 #include "sound/sound_file_name.h"
 #include "sound/sound_library.h"
-#include "temporary_directory.h"
+#include "support/temporary_directory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "fake_alarm_backend.h"
+#include "support/fake_alarm_backend.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/alarm_backend.h"
+#include "controller/alarm_backend.h"
 #include "platform/sleep_latch.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "fixture_path.h"
+#include "support/fixture_path.h"
 
-#include "temporary_directory.h"
+#include "support/temporary_directory.h"
 
 namespace albrisa::test {
 

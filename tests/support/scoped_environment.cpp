@@ -1,4 +1,4 @@
-#include "scoped_environment.h"
+#include "support/scoped_environment.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "temporary_directory.h"
+#include "support/temporary_directory.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app_models.h"
+#include "support/app_models.h"
 
 #include <QObject>
 

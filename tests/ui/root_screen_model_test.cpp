@@ -1,9 +1,9 @@
 // The root screen's cover and its driving of the controller, over the fake alarm service and a
 // virtual clock; and the scene phase of a real (offscreen) window.
-#include "controller_harness.h"
+#include "support/controller_harness.h"
 
 #include "player/alarm_audio_player.h"
-#include "ui/root_screen_model.h"
+#include "screens/root_screen_model.h"
 #include "ui/scene_phase_tracker.h"
 
 #include <QSignalSpy>

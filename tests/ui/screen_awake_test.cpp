@@ -1,6 +1,6 @@
 // Keeping the display awake through the desktop's ScreenSaver service on a private bus, where no
 // portal answers; and nothing at all when neither is there.
-#include "service_harness.h"
+#include "support/service_harness.h"
 
 #include "ui/screen_awake.h"
 

@@ -1,7 +1,7 @@
 // Renders the app's screens in named states to PNG files, with the offscreen platform: each
 // state is reached through the controller's and the models' operations, over the fake alarm
 // service and a virtual clock. Usage: albrisa_screen_renderer [OUTPUT_DIR]
-#include "app_models.h"
+#include "support/app_models.h"
 
 #include "screens/challenge_screen_model.h"
 

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstddef>
+
+// The limits both halves of the service hold their clients' requests to.
+namespace albrisa::alarmd::alarm_rules {
+
+inline constexpr double lateWindow = 3600;          // seconds a missed fixed alarm may still ring
+inline constexpr double alertDuration = 600;        // seconds an alarm rings at most
+inline constexpr std::size_t soundNameLength = 255; // bytes of a sound file name at most
+
+} // namespace albrisa::alarmd::alarm_rules

@@ -1,0 +1,175 @@
+#include "alarmd/alarms/alarm_manager.h"
+
+#include "alarmd/alarms/alarm_request.h"
+#include "alarmd/alarms/alarm_scheduler.h"
+#include "alarmd/authorization_state.h"
+#include "alarmd/permission_prompt.h"
+#include "alarmd/service_texts.h"
+#include "alarmd/wall_clock_timer.h"
+#include "bus/caller_check.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QtDebug>
+
+namespace albrisa::alarmd {
+
+namespace {
+
+const QString errorPrefix = QStringLiteral("app.albrisa.AlarmManager1.Error.");
+const QString invalidArgument = errorPrefix + QStringLiteral("InvalidArgument");
+const QString maximumLimitReached = errorPrefix + QStringLiteral("MaximumLimitReached");
+const QString notAuthorized = errorPrefix + QStringLiteral("NotAuthorized");
+
+} // namespace
+
+AlarmManager::AlarmManager(AlarmScheduler& scheduler, AuthorizationState& authorization,
+                           PermissionPrompt& prompt, const SoundLibrary& sounds, Limits limits,
+                           QObject* parent)
+    : QObject(parent), scheduler_(scheduler), authorization_(authorization), prompt_(prompt),
+      sounds_(sounds), limits_(limits) {
+    connect(&scheduler_, &AlarmScheduler::alarmsChanged, this,
+            [this] { emit AlarmsChanged(describeAll()); });
+    connect(&authorization_, &AuthorizationState::changed, this,
+            &AlarmManager::AuthorizationChanged);
+}
+
+QString AlarmManager::authorization() const {
+    return authorization_.value();
+}
+
+QVariantMap AlarmManager::describe(const ServiceAlarm& alarm) {
+    QVariantMap map{
+        {QStringLiteral("id"), QString::fromStdString(alarm.id)},
+        {QStringLiteral("kind"), text(kindTag(alarm.kind))},
+        {QStringLiteral("sound"), QString::fromStdString(alarm.sound)},
+        {QStringLiteral("state"),
+         alarm.isAlerting() ? QStringLiteral("alerting") : QStringLiteral("scheduled")},
+    };
+    if (const auto* weekly = std::get_if<WeeklySchedule>(&alarm.schedule)) {
+        map.insert(QStringLiteral("schedule"), QStringLiteral("weekly"));
+        map.insert(QStringLiteral("weekday"), QVariant::fromValue(uchar(weekly->weekday)));
+        map.insert(QStringLiteral("hour"), QVariant::fromValue(uchar(weekly->hour)));
+        map.insert(QStringLiteral("minute"), QVariant::fromValue(uchar(weekly->minute)));
+    } else {
+        map.insert(QStringLiteral("schedule"), QStringLiteral("fixed"));
+        map.insert(QStringLiteral("at"), std::get<FixedSchedule>(alarm.schedule).at.seconds);
+    }
+    if (alarm.next) {
+        map.insert(QStringLiteral("next"), alarm.next->seconds);
+    }
+    return map;
+}
+
+QList<QVariantMap> AlarmManager::describeAll() const {
+    QList<QVariantMap> list;
+    for (const ServiceAlarm& alarm : scheduler_.alarms()) {
+        list.append(describe(alarm));
+    }
+    return list;
+}
+
+void AlarmManager::schedule(const std::expected<ServiceAlarm, std::string>& request) {
+    if (!request) {
+        sendErrorReply(invalidArgument, QString::fromStdString(request.error()));
+        return;
+    }
+    if (!authorization_.isGranted()) {
+        sendErrorReply(notAuthorized, text(service_texts::notAuthorized));
+        return;
+    }
+    const bool isNew = !scheduler_.holds(request->id);
+    if (isNew && std::ssize(scheduler_.alarms()) >= limits_.maximumAlarms) {
+        sendErrorReply(maximumLimitReached, text(service_texts::limitReached));
+        return;
+    }
+    if (auto scheduled = scheduler_.schedule(*request); !scheduled) {
+        qWarning("albrisa-alarmd: could not store an alarm: %s", scheduled.error().c_str());
+        sendErrorReply(QDBusError::Failed, text(service_texts::storeFailed));
+    }
+}
+
+void AlarmManager::ScheduleFixed(const QString& id, const QString& kind, double at,
+                                 const QString& sound) {
+    if (!acceptCaller(*this, text(service_texts::otherUser))) {
+        return;
+    }
+    schedule(fixedAlarmRequest(id.toStdString(), kind.toStdString(), at, sound.toStdString(),
+                               WallClockTimer::now(), sounds_));
+}
+
+void AlarmManager::ScheduleWeekly(const QString& id, const QString& kind, uchar weekday, uchar hour,
+                                  uchar minute, const QString& sound) {
+    if (!acceptCaller(*this, text(service_texts::otherUser))) {
+        return;
+    }
+    schedule(weeklyAlarmRequest(id.toStdString(), kind.toStdString(), weekday, hour, minute,
+                                sound.toStdString(), sounds_));
+}
+
+void AlarmManager::Cancel(const QString& id) {
+    if (!acceptCaller(*this, text(service_texts::otherUser))) {
+        return;
+    }
+    if (const auto alarmId = checkedAlarmId(id.toStdString())) {
+        scheduler_.cancel(*alarmId);
+    }
+}
+
+void AlarmManager::Stop(const QString& id) {
+    if (!acceptCaller(*this, text(service_texts::otherUser))) {
+        return;
+    }
+    if (const auto alarmId = checkedAlarmId(id.toStdString())) {
+        scheduler_.stop(*alarmId);
+    }
+}
+
+QList<QVariantMap> AlarmManager::Alarms() {
+    if (!acceptCaller(*this, text(service_texts::otherUser))) {
+        return {};
+    }
+    return describeAll();
+}
+
+QString AlarmManager::RequestAuthorization() {
+    if (!acceptCaller(*this, text(service_texts::otherUser))) {
+        return {};
+    }
+    if (authorization_.value() != QStringLiteral("notDetermined")) {
+        return authorization_.value();
+    }
+    ask(true);
+    return {};
+}
+
+void AlarmManager::OpenSettings() {
+    if (!acceptCaller(*this, text(service_texts::otherUser))) {
+        return;
+    }
+    ask(false);
+}
+
+// Shows the question; the answer becomes the authorization, and with `replyWhenAnswered` the
+// current call is answered with it (after AuthorizationChanged).
+void AlarmManager::ask(bool replyWhenAnswered) {
+    std::optional<QDBusMessage> pending;
+    if (replyWhenAnswered && calledFromDBus()) {
+        setDelayedReply(true);
+        pending = message();
+    }
+    QDBusConnection bus = calledFromDBus() ? connection() : QDBusConnection::sessionBus();
+    prompt_.ask([this, pending, bus](std::optional<QString> answer) mutable {
+        if (answer) {
+            if (auto stored = authorization_.set(*answer); !stored) {
+                qWarning("albrisa-alarmd: could not store the authorization: %s",
+                         stored.error().c_str());
+            }
+        }
+        if (pending) {
+            bus.send(pending->createReply(authorization_.value()));
+        }
+    });
+}
+
+} // namespace albrisa::alarmd

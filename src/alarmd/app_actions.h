@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace albrisa::alarmd {
+
+// Runs the app's actions (org.freedesktop.Application) with an alarm's id or a response, without
+// waiting: bus activation starts the app when it is installed and not running.
+class AppActions {
+public:
+    explicit AppActions(QDBusConnection bus) : bus_(std::move(bus)) {}
+
+    void stopAlarm(const QString& id) const;
+    void openChallenge(const QString& id) const;
+    // The user's response to a delivered notification: "default", "dismiss" or an action id.
+    void notificationResponse(const QString& id, const QString& response) const;
+
+private:
+    void activate(const QString& action, const QVariant& parameter) const;
+
+    QDBusConnection bus_;
+};
+
+} // namespace albrisa::alarmd

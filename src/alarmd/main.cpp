@@ -1,0 +1,191 @@
+// albrisa-alarmd: builds the alarm service's parts and puts them on the session bus.
+#include "alarm_manager_adaptor.h"
+#include "alarmd/alarm_sound_player.h"
+#include "alarmd/alarms/alarm_database.h"
+#include "alarmd/alarms/alarm_manager.h"
+#include "alarmd/alarms/alarm_scheduler.h"
+#include "alarmd/alarms/alert_presenter.h"
+#include "alarmd/app_actions.h"
+#include "alarmd/authorization_state.h"
+#include "alarmd/notification_client.h"
+#include "alarmd/notifications/notification_center_adaptor.h"
+#include "alarmd/notifications/notification_presenter.h"
+#include "alarmd/notifications/notification_scheduler.h"
+#include "alarmd/notifications/notification_store.h"
+#include "alarmd/permission_prompt.h"
+#include "alarmd/pulse_alarm_sound_player.h"
+#include "alarmd/service_options.h"
+#include "alarmd/service_texts.h"
+#include "alarmd/system_settings.h"
+#include "alarmd/wall_clock_timer.h"
+#include "alarmd/zone_watcher.h"
+#include "bus/alarm_service_types.h"
+#include "platform/resource_directory.h"
+#include "platform/system_calendar.h"
+#include "sound/sound_library.h"
+#include "system_settings_adaptor.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+using namespace albrisa;
+using namespace albrisa::alarmd;
+
+namespace {
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "albrisa-alarmd: %s\n", message.c_str());
+    return 1;
+}
+
+std::filesystem::path defaultSoundDirectory() {
+    const auto resources = findResourceDirectory();
+    return resources ? soundDirectory(*resources) : std::filesystem::path();
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("albrisa-alarmd"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ALBRISA_VERSION));
+    const auto options = parseServiceOptions(QCoreApplication::arguments());
+    if (!options) {
+        std::fprintf(stderr, "albrisa-alarmd: %s\n", options.error().c_str());
+        return 2;
+    }
+    registerAlarmServiceTypes();
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return fail("cannot reach the session bus: " + bus.lastError().message().toStdString());
+    }
+    const std::string taken = "another alarm service already runs on this session bus (" +
+                              alarm_service::busName.toStdString() + " is taken)";
+    if (bus.interface()->isServiceRegistered(alarm_service::busName)) {
+        return fail(taken);
+    }
+
+    const auto databasePath = options->dataDirectory / "alarms.sqlite";
+    auto database = AlarmDatabase::open(databasePath);
+    if (!database) {
+        return fail("cannot open " + databasePath.string() + ": " + database.error());
+    }
+    const SoundLibrary sounds =
+        SoundLibrary::load(options->soundDirectory.value_or(defaultSoundDirectory()));
+    auto notificationStore = NotificationStore::open(databasePath);
+    if (!notificationStore) {
+        return fail("cannot open " + databasePath.string() + ": " + notificationStore.error());
+    }
+    SilentSoundPlayer silent;
+    // Rings and notification sounds on streams of their own: a chime does not end a ring.
+    std::optional<PulseAlarmSoundPlayer> speaker;
+    std::optional<PulseAlarmSoundPlayer> chimeSpeaker;
+    if (options->sound) {
+        speaker.emplace();
+        chimeSpeaker.emplace();
+    }
+    AlarmSoundPlayer& player = speaker ? static_cast<AlarmSoundPlayer&>(*speaker) : silent;
+    AlarmSoundPlayer& chime = chimeSpeaker ? static_cast<AlarmSoundPlayer&>(*chimeSpeaker) : silent;
+
+    WallClockTimer timer;
+    AlarmScheduler scheduler(**database, timer, [] { return currentCalendar(); });
+    ZoneWatcher zones;
+    QObject::connect(&zones, &ZoneWatcher::zoneChanged, &scheduler, &AlarmScheduler::recompute);
+    AuthorizationState authorization(**database, alarmAuthorizationValues());
+    WallClockTimer notificationTimer;
+    NotificationScheduler notificationScheduler(**notificationStore, notificationTimer,
+                                                [] { return currentCalendar(); });
+    QObject::connect(&zones, &ZoneWatcher::zoneChanged, &notificationScheduler,
+                     &NotificationScheduler::recompute);
+    AuthorizationState notificationAuthorization(**notificationStore,
+                                                 notificationAuthorizationValues());
+
+    NotificationClient notifications(bus);
+    AlertPresenter presenter(notifications, player, sounds);
+    PermissionPrompt prompt(notifications,
+                            PermissionPrompt::Wording{text(service_texts::permissionQuestion),
+                                                      text(service_texts::permissionBody)});
+    PermissionPrompt notificationPrompt(
+        notifications,
+        PermissionPrompt::Wording{text(service_texts::notificationPermissionQuestion),
+                                  text(service_texts::notificationPermissionBody)});
+    const AppActions actions(bus);
+    NotificationPresenter notificationPresenter(notifications, chime, sounds, actions);
+    QObject::connect(&notificationScheduler, &NotificationScheduler::delivering,
+                     &notificationPresenter, [&](const NotificationRequest& request, double) {
+                         notificationPresenter.present(
+                             request, notificationScheduler.category(request.content.category));
+                     });
+
+    QObject::connect(&scheduler, &AlarmScheduler::ringStarted, &presenter,
+                     &AlertPresenter::present);
+    QObject::connect(&scheduler, &AlarmScheduler::ringEnded, &presenter, &AlertPresenter::withdraw);
+    QObject::connect(&presenter, &AlertPresenter::stopPressed, &scheduler, [&](const QString& id) {
+        scheduler.stop(id.toStdString());
+        actions.stopAlarm(id);
+    });
+    QObject::connect(&presenter, &AlertPresenter::challengePressed, &scheduler,
+                     [&](const QString& id) { actions.openChallenge(id); });
+    QObject::connect(&presenter, &AlertPresenter::dismissed, &scheduler,
+                     [&](const QString& id) { scheduler.stop(id.toStdString()); });
+    // Without the permission nothing may ring.
+    QObject::connect(&authorization, &AuthorizationState::changed, &scheduler, [&] {
+        if (!authorization.isGranted()) {
+            scheduler.cancelAll();
+        }
+    });
+
+    // Without the permission no notification may be delivered.
+    QObject::connect(&notificationAuthorization, &AuthorizationState::changed,
+                     &notificationScheduler, [&] {
+                         if (notificationAuthorization.isGranted()) {
+                             return;
+                         }
+                         if (auto removed = notificationScheduler.removeAllPending(); !removed) {
+                             qWarning("albrisa-alarmd: could not remove notification requests: %s",
+                                      removed.error().c_str());
+                         }
+                     });
+
+    AlarmManager manager(scheduler, authorization, prompt, sounds,
+                         AlarmManager::Limits{.platformVersion = options->platformVersion,
+                                              .maximumAlarms = options->maximumAlarms});
+    // The object at the service's path: the alarm manager with both interfaces, or a bare object
+    // with the notification centre alone.
+    QObject notificationsOnlyObject;
+    QObject* serviceObject = &notificationsOnlyObject;
+    if (!options->notificationsOnly) {
+        new AlarmManagerAdaptor(&manager);
+        serviceObject = &manager;
+    }
+    new NotificationCenterAdaptor(
+        serviceObject, bus,
+        NotificationCenterAdaptor::Parts{.scheduler = notificationScheduler,
+                                         .authorization = notificationAuthorization,
+                                         .prompt = notificationPrompt,
+                                         .presenter = notificationPresenter,
+                                         .sounds = sounds},
+        options->platformVersion);
+    SystemSettings settings(authorization, notificationAuthorization);
+    new SystemSettingsAdaptor(&settings);
+    if (!bus.registerObject(alarm_service::objectPath, serviceObject) ||
+        !bus.registerObject(alarm_service::settingsPath, &settings)) {
+        return fail("cannot register the service's objects");
+    }
+    if (!bus.registerService(alarm_service::busName)) {
+        return fail(taken);
+    }
+    if (auto started = scheduler.start(); !started) {
+        return fail("cannot read the alarms: " + started.error());
+    }
+    if (auto started = notificationScheduler.start(); !started) {
+        return fail("cannot read the notification requests: " + started.error());
+    }
+    return QCoreApplication::exec();
+}

@@ -1,0 +1,179 @@
+#include "alarmd/notifications/notification_center_adaptor.h"
+
+#include "alarmd/authorization_state.h"
+#include "alarmd/notifications/notification_checks.h"
+#include "alarmd/notifications/notification_presenter.h"
+#include "alarmd/notifications/notification_scheduler.h"
+#include "alarmd/permission_prompt.h"
+#include "alarmd/service_texts.h"
+#include "bus/caller_check.h"
+
+#include <QtDebug>
+
+namespace albrisa::alarmd {
+
+namespace {
+
+const QString errorPrefix = QStringLiteral("app.albrisa.NotificationCenter1.Error.");
+const QString invalidArgument = errorPrefix + QStringLiteral("InvalidArgument");
+const QString notAuthorized = errorPrefix + QStringLiteral("NotAuthorized");
+const QString failed = QStringLiteral("org.freedesktop.DBus.Error.Failed");
+
+} // namespace
+
+NotificationCenterAdaptor::NotificationCenterAdaptor(QObject* object, QDBusConnection bus,
+                                                     Parts parts, uint platformVersion)
+    : QDBusAbstractAdaptor(object), bus_(std::move(bus)), parts_(parts),
+      platformVersion_(platformVersion) {
+    connect(&parts_.authorization, &AuthorizationState::changed, this,
+            &NotificationCenterAdaptor::AuthorizationChanged);
+    connect(&parts_.scheduler, &NotificationScheduler::delivering, this,
+            [this](const NotificationRequest& request, double deliveredAt) {
+                emit WillPresent(request.id, deliveredAt);
+            });
+}
+
+QString NotificationCenterAdaptor::authorization() const {
+    return parts_.authorization.value();
+}
+
+void NotificationCenterAdaptor::refuse(const QDBusMessage& message, const QString& error,
+                                       const QString& reason) {
+    message.setDelayedReply(true);
+    bus_.send(message.createErrorReply(error, reason));
+}
+
+bool NotificationCenterAdaptor::RequestAuthorization(const QStringList& options,
+                                                     const QDBusMessage& message) {
+    if (!acceptCaller(bus_, message, text(service_texts::otherUser))) {
+        return false;
+    }
+    if (auto checked = notification_checks::checkedAuthorizationOptions(options); !checked) {
+        refuse(message, invalidArgument, QString::fromStdString(checked.error()));
+        return false;
+    }
+    if (parts_.authorization.value() != QStringLiteral("notDetermined")) {
+        return parts_.authorization.isGranted();
+    }
+    message.setDelayedReply(true);
+    parts_.prompt.ask([this, message](std::optional<QString> answer) {
+        if (answer) {
+            if (auto stored = parts_.authorization.set(*answer); !stored) {
+                qWarning("albrisa-alarmd: could not store the notification authorization: %s",
+                         stored.error().c_str());
+            }
+        }
+        bus_.send(message.createReply(parts_.authorization.isGranted()));
+    });
+    return false;
+}
+
+void NotificationCenterAdaptor::SetCategories(const QList<QVariantMap>& categories,
+                                              const QDBusMessage& message) {
+    if (!acceptCaller(bus_, message, text(service_texts::otherUser))) {
+        return;
+    }
+    auto checked = notification_checks::checkedCategories(categories);
+    if (!checked) {
+        refuse(message, invalidArgument, QString::fromStdString(checked.error()));
+        return;
+    }
+    if (auto stored = parts_.scheduler.setCategories(std::move(*checked)); !stored) {
+        qWarning("albrisa-alarmd: could not store the notification categories: %s",
+                 stored.error().c_str());
+        refuse(message, failed, text(service_texts::notificationStoreFailed));
+    }
+}
+
+void NotificationCenterAdaptor::AddRequest(const QString& id, const QVariantMap& content,
+                                           const QVariantMap& trigger,
+                                           const QDBusMessage& message) {
+    if (!acceptCaller(bus_, message, text(service_texts::otherUser))) {
+        return;
+    }
+    const auto checkedId = notification_checks::checkedRequestId(id);
+    if (!checkedId) {
+        refuse(message, invalidArgument, QString::fromStdString(checkedId.error()));
+        return;
+    }
+    auto checkedContent = notification_checks::checkedContent(content, parts_.sounds);
+    if (!checkedContent) {
+        refuse(message, invalidArgument, QString::fromStdString(checkedContent.error()));
+        return;
+    }
+    const auto checkedTrigger = notification_checks::checkedTrigger(trigger);
+    if (!checkedTrigger) {
+        refuse(message, invalidArgument, QString::fromStdString(checkedTrigger.error()));
+        return;
+    }
+    if (!parts_.authorization.isGranted()) {
+        refuse(message, notAuthorized, text(service_texts::notificationsNotAuthorized));
+        return;
+    }
+    NotificationRequest request{.id = *checkedId,
+                                .content = std::move(*checkedContent),
+                                .trigger = *checkedTrigger,
+                                .next = std::nullopt};
+    if (auto stored = parts_.scheduler.add(std::move(request)); !stored) {
+        refuse(message, failed, text(service_texts::notificationStoreFailed));
+    }
+}
+
+void NotificationCenterAdaptor::RemovePendingRequests(const QStringList& ids,
+                                                      const QDBusMessage& message) {
+    if (!acceptCaller(bus_, message, text(service_texts::otherUser))) {
+        return;
+    }
+    if (auto removed = parts_.scheduler.removePending(ids); !removed) {
+        qWarning("albrisa-alarmd: could not remove notification requests: %s",
+                 removed.error().c_str());
+        refuse(message, failed, text(service_texts::notificationStoreFailed));
+    }
+}
+
+QList<QVariantMap> NotificationCenterAdaptor::PendingRequests(const QDBusMessage& message) {
+    if (!acceptCaller(bus_, message, text(service_texts::otherUser))) {
+        return {};
+    }
+    QList<QVariantMap> list;
+    for (const NotificationRequest& request : parts_.scheduler.pending()) {
+        QVariantMap entry{
+            {QStringLiteral("id"), request.id},
+            {QStringLiteral("trigger"), notification_checks::triggerMap(request.trigger)}};
+        if (request.next) {
+            entry.insert(QStringLiteral("next"), request.next->seconds);
+        }
+        list.append(entry);
+    }
+    return list;
+}
+
+QList<QVariantMap> NotificationCenterAdaptor::DeliveredNotifications(const QDBusMessage& message) {
+    if (!acceptCaller(bus_, message, text(service_texts::otherUser))) {
+        return {};
+    }
+    QList<QVariantMap> list;
+    for (const DeliveredNotification& delivered : parts_.scheduler.delivered()) {
+        list.append(QVariantMap{{QStringLiteral("id"), delivered.id},
+                                {QStringLiteral("deliveredAt"), delivered.deliveredAt.seconds}});
+    }
+    return list;
+}
+
+void NotificationCenterAdaptor::RemoveDeliveredNotifications(const QStringList& ids,
+                                                             const QDBusMessage& message) {
+    if (!acceptCaller(bus_, message, text(service_texts::otherUser))) {
+        return;
+    }
+    if (auto removed = parts_.scheduler.removeDelivered(ids); !removed) {
+        qWarning("albrisa-alarmd: could not remove delivered notifications: %s",
+                 removed.error().c_str());
+        refuse(message, failed, text(service_texts::notificationStoreFailed));
+        return;
+    }
+    for (const QString& id : ids) {
+        parts_.presenter.withdraw(id);
+    }
+}
+
+} // namespace albrisa::alarmd

@@ -1,0 +1,47 @@
+#include "alarmd/system_settings.h"
+
+#include "alarmd/authorization_state.h"
+#include "alarmd/service_texts.h"
+#include "bus/caller_check.h"
+
+#include <QtDebug>
+
+namespace albrisa::alarmd {
+
+SystemSettings::SystemSettings(AuthorizationState& authorization,
+                               AuthorizationState& notificationAuthorization, QObject* parent)
+    : QObject(parent), authorization_(authorization),
+      notificationAuthorization_(notificationAuthorization) {}
+
+void SystemSettings::SetAuthorization(const QString& authorization) {
+    if (!acceptCaller(*this, text(service_texts::otherUser))) {
+        return;
+    }
+    if (!authorization_.isKnown(authorization)) {
+        sendErrorReply(QStringLiteral("app.albrisa.AlarmManager1.Error.InvalidArgument"),
+                       text(service_texts::invalidAuthorization));
+        return;
+    }
+    if (auto stored = authorization_.set(authorization); !stored) {
+        qWarning("albrisa-alarmd: could not store the authorization: %s", stored.error().c_str());
+        sendErrorReply(QDBusError::Failed, text(service_texts::storeFailed));
+    }
+}
+
+void SystemSettings::SetNotificationAuthorization(const QString& authorization) {
+    if (!acceptCaller(*this, text(service_texts::otherUser))) {
+        return;
+    }
+    if (!notificationAuthorization_.isKnown(authorization)) {
+        sendErrorReply(QStringLiteral("app.albrisa.NotificationCenter1.Error.InvalidArgument"),
+                       text(service_texts::invalidAuthorization));
+        return;
+    }
+    if (auto stored = notificationAuthorization_.set(authorization); !stored) {
+        qWarning("albrisa-alarmd: could not store the notification authorization: %s",
+                 stored.error().c_str());
+        sendErrorReply(QDBusError::Failed, text(service_texts::storeFailed));
+    }
+}
+
+} // namespace albrisa::alarmd

@@ -1,0 +1,56 @@
+#include "albrisa/app_lifetime.h"
+
+#include "albrisa/app_actions.h"
+#include "controller/alarm_controller.h"
+
+namespace albrisa {
+
+namespace {
+
+constexpr int clockInterval = 5000;           // milliseconds
+constexpr int backgroundCheckInterval = 100;  // milliseconds
+constexpr qint64 backgroundWaitLimit = 30000; // milliseconds without any request
+
+} // namespace
+
+AppLifetime::AppLifetime(AlarmController& controller, AppActions& actions, QObject* parent)
+    : QObject(parent), controller_(controller), actions_(actions) {
+    clock_.setInterval(clockInterval);
+    connect(&clock_, &QTimer::timeout, this, [this] { controller_.tick(); });
+    backgroundCheck_.setInterval(backgroundCheckInterval);
+    connect(&backgroundCheck_, &QTimer::timeout, this, &AppLifetime::checkBackground);
+    connect(&actions_, &AppActions::raiseRequested, this, &AppLifetime::enterFront);
+    connect(&actions_, &AppActions::actionFinished, this, [this] { actionRan_ = true; });
+}
+
+void AppLifetime::enterFront() {
+    inFront_ = true;
+    backgroundCheck_.stop();
+    if (!clock_.isActive()) {
+        clock_.start();
+    }
+    if (showWindow_) {
+        showWindow_();
+    } else {
+        controller_.activate();
+    }
+}
+
+void AppLifetime::startInBackground() {
+    waitingSince_.start();
+    backgroundCheck_.start();
+}
+
+void AppLifetime::checkBackground() {
+    if (inFront_) {
+        return;
+    }
+    const bool done = actionRan_ && actions_.isIdle() && controller_.isIdle();
+    if (done ||
+        (!actionRan_ && actions_.isIdle() && waitingSince_.hasExpired(backgroundWaitLimit))) {
+        backgroundCheck_.stop();
+        emit finished();
+    }
+}
+
+} // namespace albrisa

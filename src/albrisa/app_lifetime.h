@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+namespace albrisa {
+
+class AlarmController;
+class AppActions;
+
+// What drives the controller while the app is in front (the 5-second clock, and activation
+// when there is no window to report it), and when a process started in the background ends:
+// once an action has run and no work is left, or when no request has come for a while.
+class AppLifetime : public QObject {
+    Q_OBJECT
+public:
+    AppLifetime(AlarmController& controller, AppActions& actions, QObject* parent = nullptr);
+
+    // Shows the app's window; the window's scene phase then activates the controller. Without
+    // one, coming to the front stands for the window becoming active.
+    void setWindowShower(std::function<void()> showWindow) { showWindow_ = std::move(showWindow); }
+    // The app is in front: shows the window (or activates the controller), and starts the
+    // clock the first time.
+    void enterFront();
+    // Waits in the background for a request; see the class comment.
+    void startInBackground();
+
+signals:
+    // The process has nothing left to do.
+    void finished();
+
+private:
+    void checkBackground();
+
+    AlarmController& controller_;
+    AppActions& actions_;
+    std::function<void()> showWindow_;
+    QTimer clock_;
+    QTimer backgroundCheck_;
+    QElapsedTimer waitingSince_;
+    bool inFront_ = false;
+    bool actionRan_ = false;
+};
+
+} // namespace albrisa

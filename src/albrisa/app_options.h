@@ -1,0 +1,27 @@
+#pragma once
+
+#include "albrisa/app_actions.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+
+namespace albrisa {
+
+// What the command line of albrisa chooses.
+struct AppOptions {
+    // Started only for an action (or by the bus): no window unless a request asks for one, and
+    // the process ends once the work is done.
+    bool background = false;
+    std::optional<std::filesystem::path> storePath; // absent: the user's own store
+    std::optional<AppAction> action;                // run here, or by the running instance
+    QString alarmId;                                // the action's parameter; may be empty
+};
+
+// Reads the arguments; --help and --version print and exit. A bad value is an error text.
+std::expected<AppOptions, QString> parseAppOptions(const QStringList& arguments);
+
+} // namespace albrisa

@@ -1,0 +1,169 @@
+// albrisactl's commands that ask the running alarm service, run as a user would against the real
+// albrisa-alarmd on a private bus.
+#include "support/service_harness.h"
+#include "support/test_notification_server.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <memory>
+
+using namespace albrisa::test;
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QByteArray out;
+    QString err;
+};
+
+Run albrisactl(const PrivateBus& bus, const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(ALBRISACTL_PATH), arguments);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+QJsonObject byId(const QJsonArray& alarms, const QString& id) {
+    for (const QJsonValue& alarm : alarms) {
+        if (alarm[QStringLiteral("id")].toString() == id) {
+            return alarm.toObject();
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+class AlbrisactlServiceTest : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<PrivateBus> bus;
+    TestNotificationServer notifications;
+    std::unique_ptr<ServiceHarness> h;
+
+private slots:
+    void initTestCase() {
+        bus = std::make_unique<PrivateBus>();
+        QVERIFY(notifications.registerOn(bus->connection()));
+    }
+    void init() {
+        h = std::make_unique<ServiceHarness>(*bus);
+        QVERIFY(h->start());
+    }
+    void cleanup() { h.reset(); }
+    void cleanupTestCase() { bus.reset(); }
+
+    void listsTheAlarmsWithTheirNextInstantInLocalTime() {
+        h->authorize();
+        const double at = std::floor(now()) + 3600;
+        QCOMPARE(h->scheduleFixed(alarmId(1), "retry", at, "sonar.caf").type(),
+                 QDBusError::NoError);
+        QCOMPARE(h->scheduleWeekly(alarmId(2), "main", 2, 7, 30).type(), QDBusError::NoError);
+
+        const Run utc = albrisactl(*bus, {"alarms", "--tz", "UTC"});
+        QCOMPARE(utc.status, 0);
+        const QJsonArray alarms = QJsonDocument::fromJson(utc.out).array();
+        QCOMPARE(alarms.size(), 2);
+        const QJsonObject fixed = byId(alarms, alarmId(1));
+        QCOMPARE(fixed["kind"].toString(), "retry");
+        QCOMPARE(fixed["schedule"].toString(), "fixed");
+        QCOMPARE(fixed["sound"].toString(), "sonar.caf");
+        QCOMPARE(fixed["state"].toString(), "scheduled");
+        QCOMPARE(fixed["next"].toDouble(), at);
+        const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
+        QCOMPARE(fixed["nextLocal"].toString(),
+                 reference.addSecs(static_cast<qint64>(at)).toString("yyyy-MM-ddTHH:mm:ss") +
+                     "+00:00");
+
+        // Monday 07:30 in Madrid, an hour or two ahead of UTC by the season.
+        const Run madrid = albrisactl(*bus, {"alarms", "--tz", "Europe/Madrid"});
+        QCOMPARE(madrid.status, 0);
+        const QJsonObject weekly = byId(QJsonDocument::fromJson(madrid.out).array(), alarmId(2));
+        QCOMPARE(weekly["weekday"].toInt(), 2);
+        QCOMPARE(weekly["hour"].toInt(), 7);
+        QCOMPARE(weekly["minute"].toInt(), 30);
+        const QString local = weekly["nextLocal"].toString();
+        QVERIFY2(
+            QRegularExpression(R"(^\d{4}-\d\d-\d\dT07:30:00\+0[12]:00$)").match(local).hasMatch(),
+            qPrintable(local));
+        const QDateTime next = QDateTime::fromString(local, Qt::ISODate);
+        QCOMPARE(next.date().dayOfWeek(), 1);
+        QCOMPARE(reference.secsTo(next), static_cast<qint64>(weekly["next"].toDouble()));
+
+        const Run badZone = albrisactl(*bus, {"alarms", "--tz", "Mars/Olympus"});
+        QCOMPARE(badZone.status, 2);
+        QVERIFY(badZone.out.isEmpty());
+    }
+
+    void printsAndChangesThePermission() {
+        QCOMPARE(albrisactl(*bus, {"permission"}).out, "notDetermined\n");
+        QCOMPARE(albrisactl(*bus, {"permission", "grant"}).status, 0);
+        QCOMPARE(h->manager.authorization(), "authorized");
+        QCOMPARE(h->scheduleFixed(alarmId(3), "main", now() + 600).type(), QDBusError::NoError);
+
+        // Revoking removes the alarms, as the service's settings do.
+        QCOMPARE(albrisactl(*bus, {"permission", "revoke"}).status, 0);
+        QCOMPARE(albrisactl(*bus, {"permission"}).out, "denied\n");
+        QVERIFY(h->alarms().isEmpty());
+        QCOMPARE(albrisactl(*bus, {"permission", "reset"}).status, 0);
+        QCOMPARE(h->manager.authorization(), "notDetermined");
+
+        const Run unknown = albrisactl(*bus, {"permission", "maybe"});
+        QCOMPARE(unknown.status, 2);
+        QVERIFY2(unknown.err.startsWith("albrisactl: permission: "), qPrintable(unknown.err));
+        QCOMPARE(h->manager.authorization(), "notDetermined");
+    }
+
+    void changesTheNotificationPermission_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("authorization");
+        QTest::newRow("grant") << "grant"
+                               << "authorized";
+        QTest::newRow("revoke") << "revoke"
+                                << "denied";
+        QTest::newRow("reset") << "reset"
+                               << "notDetermined";
+    }
+    void changesTheNotificationPermission() {
+        QFETCH(QString, change);
+        QFETCH(QString, authorization);
+        if (change == "reset") {
+            QCOMPARE(albrisactl(*bus, {"permission", "--notifications", "grant"}).status, 0);
+        }
+        const Run changed = albrisactl(*bus, {"permission", "--notifications", change});
+        QCOMPARE(changed.status, 0);
+        QCOMPARE(changed.out, authorization.toUtf8() + "\n");
+        QCOMPARE(albrisactl(*bus, {"permission", "--notifications"}).out,
+                 authorization.toUtf8() + "\n");
+        // The alarms' permission is another.
+        QCOMPARE(albrisactl(*bus, {"permission"}).out, "notDetermined\n");
+    }
+
+    void saysSoWhenTheServiceDoesNotAnswer() {
+        const PrivateBus empty;
+        for (const QStringList& arguments : {QStringList{"alarms"}, QStringList{"permission"},
+                                             QStringList{"permission", "grant"}}) {
+            const Run run = albrisactl(empty, arguments);
+            QCOMPARE(run.status, 1);
+            QVERIFY(run.out.isEmpty());
+            QVERIFY2(run.err.contains("the alarm service does not answer"), qPrintable(run.err));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(AlbrisactlServiceTest)
+#include "albrisactl_service_test.moc"

@@ -1,0 +1,179 @@
+// Ringing alarms of the real albrisa-alarmd: the alert at the instant, its buttons and how a
+// ring ends. Alarms are set a second or two ahead and waited for with generous timeouts.
+#include "support/service_harness.h"
+#include "support/test_notification_server.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace albrisa::test;
+
+namespace {
+
+// Long enough for a slow sanitizer build; an alarm due in a second rings well within it.
+constexpr int ringTimeout = 15000; // milliseconds
+
+const QString idHint = QStringLiteral("x-albrisa-alarm-id");
+
+} // namespace
+
+class ServiceRingingTest : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<PrivateBus> bus;
+    TestNotificationServer notifications;
+    FakeApp app;
+    std::unique_ptr<ServiceHarness> h;
+
+    std::optional<TestNotificationServer::Shown> alertOf(const QString& id) const {
+        for (auto it = notifications.shown().rbegin(); it != notifications.shown().rend(); ++it) {
+            if (it->hints.value(idHint).toString() == id) {
+                return *it;
+            }
+        }
+        return std::nullopt;
+    }
+
+    QString stateOf(const QString& id) {
+        const auto alarm = h->alarm(id);
+        return alarm ? alarm->value("state").toString() : QStringLiteral("gone");
+    }
+
+    // Sets a fixed alarm a second ahead and waits for its alert; the notification's id.
+    uint ring(const QString& id, const QString& kind = QStringLiteral("main")) {
+        if (h->scheduleFixed(id, kind, now() + 1.0).isValid()) {
+            return 0;
+        }
+        if (!QTest::qWaitFor([&] { return alertOf(id).has_value(); }, ringTimeout)) {
+            return 0;
+        }
+        return alertOf(id)->id;
+    }
+
+private slots:
+    void initTestCase() {
+        bus = std::make_unique<PrivateBus>();
+        QVERIFY(notifications.registerOn(bus->connection()));
+        QVERIFY(app.registerOn(bus->connection()));
+    }
+    void init() {
+        notifications.clear();
+        app.clear();
+        h = std::make_unique<ServiceHarness>(*bus);
+        QVERIFY(h->start());
+        h->authorize();
+    }
+    void cleanup() { h.reset(); }
+    void cleanupTestCase() { bus.reset(); }
+
+    void ringsAtItsInstantWithTheAlertOfItsKind_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("main") << "main"
+                              << "¡Despierta! Haz el reto";
+        QTest::newRow("retry") << "retry"
+                               << "Sigue sonando: haz el reto";
+        QTest::newRow("test") << "test"
+                              << "Prueba de Albrisa";
+    }
+    void ringsAtItsInstantWithTheAlertOfItsKind() {
+        QFETCH(QString, kind);
+        QFETCH(QString, title);
+        QSignalSpy changes(&h->manager, &AlarmManagerProxy::AlarmsChanged);
+        const double at = now() + 1.5;
+        QCOMPARE(h->scheduleFixed(alarmId(1), kind, at, "kalimba.caf").type(), QDBusError::NoError);
+        QCOMPARE(stateOf(alarmId(1)), "scheduled");
+
+        QTRY_VERIFY_WITH_TIMEOUT(alertOf(alarmId(1)), ringTimeout);
+        QVERIFY(now() >= at);
+        const auto alert = *alertOf(alarmId(1));
+        QCOMPARE(alert.summary, title);
+        QCOMPARE(alert.actions, (QStringList{"stop", "Detener", "challenge", "Resolver reto"}));
+        QCOMPARE(alert.hints.value("urgency").toInt(), 2);
+        QCOMPARE(alert.hints.value("resident").toBool(), true);
+        QCOMPARE(stateOf(alarmId(1)), "alerting");
+
+        // The ring was published to clients.
+        QTRY_VERIFY_WITH_TIMEOUT(!changes.isEmpty(), ringTimeout);
+        const auto published = changes.last().at(0).value<QList<QVariantMap>>();
+        QCOMPARE(published.size(), 1);
+        QCOMPARE(published.front().value("state").toString(), "alerting");
+        QVERIFY(!published.front().contains("next"));
+    }
+
+    void anInstantOfTheLastHourRingsAtOnce() {
+        QCOMPARE(h->scheduleFixed(alarmId(1), "retry", now() - 1800).type(), QDBusError::NoError);
+        QTRY_VERIFY_WITH_TIMEOUT(alertOf(alarmId(1)), ringTimeout);
+        QCOMPARE(stateOf(alarmId(1)), "alerting");
+    }
+
+    void detenerStopsTheAlarmAndRunsTheAppsStopAction() {
+        const uint alert = ring(alarmId(1));
+        QVERIFY(alert != 0);
+        notifications.press(alert, "stop");
+        QTRY_COMPARE_WITH_TIMEOUT(app.actions().size(), 1, ringTimeout);
+        QCOMPARE(app.actions().front().name, "stop-alarm");
+        QCOMPARE(app.actions().front().parameters, QVariantList{alarmId(1)});
+        QCOMPARE(stateOf(alarmId(1)), "gone");
+        QTRY_VERIFY_WITH_TIMEOUT(notifications.closedByClient().contains(alert), ringTimeout);
+    }
+
+    void resolverRetoOpensTheChallengeAndKeepsRinging() {
+        const uint alert = ring(alarmId(1));
+        QVERIFY(alert != 0);
+        notifications.press(alert, "challenge");
+        QTRY_COMPARE_WITH_TIMEOUT(app.actions().size(), 1, ringTimeout);
+        QCOMPARE(app.actions().front().name, "open-challenge");
+        QCOMPARE(app.actions().front().parameters, QVariantList{alarmId(1)});
+        QCOMPARE(stateOf(alarmId(1)), "alerting");
+        QVERIFY(notifications.closedByClient().isEmpty());
+    }
+
+    void closingTheAlertStopsTheAlarm() {
+        const uint alert = ring(alarmId(1));
+        QVERIFY(alert != 0);
+        notifications.dismiss(alert);
+        QTRY_COMPARE_WITH_TIMEOUT(stateOf(alarmId(1)), "gone", ringTimeout);
+        QVERIFY(app.actions().isEmpty());
+    }
+
+    void stopAndCancelEndTheRingAndWithdrawTheAlert_data() {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("Stop") << false;
+        QTest::newRow("Cancel") << true;
+    }
+    void stopAndCancelEndTheRingAndWithdrawTheAlert() {
+        QFETCH(bool, cancel);
+        const uint alert = ring(alarmId(1));
+        QVERIFY(alert != 0);
+        QCOMPARE(h->scheduleFixed(alarmId(2), "main", now() + 3600).type(), QDBusError::NoError);
+        QSignalSpy changes(&h->manager, &AlarmManagerProxy::AlarmsChanged);
+        (cancel ? h->manager.Cancel(alarmId(1)) : h->manager.Stop(alarmId(1))).waitForFinished();
+        deliverPending();
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(stateOf(alarmId(1)), "gone");
+        QCOMPARE(stateOf(alarmId(2)), "scheduled");
+        QTRY_VERIFY_WITH_TIMEOUT(notifications.closedByClient().contains(alert), ringTimeout);
+        QVERIFY(app.actions().isEmpty());
+    }
+
+    void ringsWithoutANotificationServerAndSaysSoOnce() {
+        notifications.unregisterFrom(bus->connection());
+        QCOMPARE(h->scheduleFixed(alarmId(1), "main", now() + 1.0).type(), QDBusError::NoError);
+        QCOMPARE(h->scheduleFixed(alarmId(2), "test", now() + 1.5).type(), QDBusError::NoError);
+        QTRY_COMPARE_WITH_TIMEOUT(stateOf(alarmId(1)), "alerting", ringTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(stateOf(alarmId(2)), "alerting", ringTimeout);
+        QVERIFY(notifications.registerOn(bus->connection()));
+        h->manager.Stop(alarmId(1)).waitForFinished();
+        QCOMPARE(stateOf(alarmId(1)), "gone");
+
+        h->service.kill();
+        const QString log = h->service.errorOutput();
+        QCOMPARE(log.count("no notification server"), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(ServiceRingingTest)
+#include "service_ringing_test.moc"

@@ -1,0 +1,255 @@
+#include "support/service_harness.h"
+
+#include "bus/alarm_service_types.h"
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusPendingReply>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QTest>
+#include <QTimeZone>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+
+namespace albrisa::test {
+
+namespace {
+
+// How long a process may take to come up or go (generous: sanitizer builds are slow).
+constexpr int startTimeout = 20000; // milliseconds
+
+const QString serviceName = QStringLiteral("app.albrisa.AlarmService");
+
+bool waitFor(const std::function<bool()>& condition, int timeout = startTimeout) {
+    QDeadlineTimer deadline(timeout);
+    while (!condition()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+} // namespace
+
+PrivateBus::PrivateBus(const std::filesystem::path& activationDirectory) {
+    registerAlarmServiceTypes();
+    // The session bus's rules, with only our own folder of services to start.
+    const std::string services =
+        activationDirectory.empty()
+            ? std::string()
+            : "<servicedir>" + activationDirectory.string() + "</servicedir>";
+    configuration_.write(
+        "session.conf",
+        "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
+        "1.0//EN\" \"http://www.freedesktop.org/standards/dbus/1.0/"
+        "busconfig.dtd\">\n<busconfig><type>session</type>"
+        "<listen>unix:tmpdir=/tmp</listen>" +
+            services +
+            "<policy context=\"default\"><allow user=\"*\"/><allow send_destination=\"*\" "
+            "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow "
+            "own=\"*\"/></policy></busconfig>\n");
+    daemon_.setProgram(QStringLiteral("dbus-daemon"));
+    daemon_.setArguments({QStringLiteral("--config-file"),
+                          QString::fromStdString((configuration_.path() / "session.conf").string()),
+                          QStringLiteral("--print-address"), QStringLiteral("--nofork"),
+                          QStringLiteral("--nopidfile")});
+    daemon_.setProcessChannelMode(QProcess::SeparateChannels);
+    daemon_.start();
+    if (!daemon_.waitForStarted(startTimeout)) {
+        qFatal("cannot start dbus-daemon");
+    }
+    while (!daemon_.canReadLine() && daemon_.waitForReadyRead(startTimeout)) {
+    }
+    address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+    if (address_.isEmpty()) {
+        qFatal("dbus-daemon gave no address");
+    }
+    static int count = 0;
+    connectionName_ = QStringLiteral("albrisa-test-bus-%1").arg(++count);
+    if (!QDBusConnection::connectToBus(address_, connectionName_).isConnected()) {
+        qFatal("cannot connect to the private bus");
+    }
+}
+
+PrivateBus::~PrivateBus() {
+    QDBusConnection::disconnectFromBus(connectionName_);
+    daemon_.kill();
+    daemon_.waitForFinished(startTimeout);
+}
+
+QDBusConnection PrivateBus::connection() const {
+    return QDBusConnection(connectionName_);
+}
+
+ServiceProcess::ServiceProcess(const PrivateBus& bus, std::filesystem::path dataDirectory,
+                               QStringList extraArguments, const QString& zone)
+    : bus_(bus), dataDirectory_(std::move(dataDirectory)),
+      extraArguments_(std::move(extraArguments)) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_.address());
+    environment.insert(QStringLiteral("TZ"), zone);
+    process_.setProcessEnvironment(environment);
+    process_.setProgram(alarmdProgram());
+    process_.setProcessChannelMode(QProcess::SeparateChannels);
+}
+
+ServiceProcess::~ServiceProcess() {
+    if (isRunning()) {
+        kill();
+    }
+}
+
+QStringList ServiceProcess::arguments() const {
+    QStringList arguments{QStringLiteral("--data-dir"), QString::fromStdString(dataDirectory_),
+                          QStringLiteral("--sounds"), testSounds()};
+    if (!sound_) {
+        arguments.append(QStringLiteral("--no-sound"));
+    }
+    return arguments + extraArguments_;
+}
+
+bool ServiceProcess::start() {
+    process_.setArguments(arguments());
+    process_.start();
+    if (!process_.waitForStarted(startTimeout)) {
+        return false;
+    }
+    QDBusConnectionInterface* bus = bus_.connection().interface();
+    return waitFor([&] { return bus->isServiceRegistered(serviceName).value() || !isRunning(); }) &&
+           isRunning();
+}
+
+void ServiceProcess::kill() {
+    process_.kill();
+    process_.waitForFinished(startTimeout);
+    errors_ += QString::fromUtf8(process_.readAllStandardError());
+    QDBusConnectionInterface* bus = bus_.connection().interface();
+    waitFor([&] { return !bus->isServiceRegistered(serviceName).value(); });
+}
+
+std::pair<int, QString> ServiceProcess::runAnother() const {
+    QProcess another;
+    another.setProcessEnvironment(process_.processEnvironment());
+    another.start(process_.program(), arguments());
+    another.waitForFinished(startTimeout);
+    return {another.exitCode(), QString::fromUtf8(another.readAllStandardError())};
+}
+
+QString ServiceProcess::errorOutput() {
+    errors_ += QString::fromUtf8(process_.readAllStandardError());
+    return errors_;
+}
+
+ServiceHarness::ServiceHarness(const PrivateBus& bus, QStringList extraArguments,
+                               const QString& zone)
+    : service(bus, data.path(), std::move(extraArguments), zone),
+      manager(serviceName, QStringLiteral("/app/albrisa/AlarmService"), bus.connection()),
+      settings(serviceName, QStringLiteral("/app/albrisa/SystemSettings"), bus.connection()) {}
+
+void ServiceHarness::authorize() {
+    auto reply = settings.SetAuthorization(QStringLiteral("authorized"));
+    reply.waitForFinished();
+    if (reply.isError()) {
+        qFatal("SetAuthorization failed: %s", qPrintable(reply.error().message()));
+    }
+}
+
+QList<QVariantMap> ServiceHarness::alarms() {
+    auto reply = manager.Alarms();
+    reply.waitForFinished();
+    return reply.isError() ? QList<QVariantMap>{} : reply.value();
+}
+
+std::optional<QVariantMap> ServiceHarness::alarm(const QString& id) {
+    for (const QVariantMap& alarm : alarms()) {
+        if (alarm.value(QStringLiteral("id")).toString() == id) {
+            return alarm;
+        }
+    }
+    return std::nullopt;
+}
+
+QDBusError ServiceHarness::scheduleFixed(const QString& id, const QString& kind, double at,
+                                         const QString& sound) {
+    auto reply = manager.ScheduleFixed(id, kind, at, sound);
+    reply.waitForFinished();
+    return reply.error();
+}
+
+QDBusError ServiceHarness::scheduleWeekly(const QString& id, const QString& kind, int weekday,
+                                          int hour, int minute, const QString& sound) {
+    auto reply =
+        manager.ScheduleWeekly(id, kind, uchar(weekday), uchar(hour), uchar(minute), sound);
+    reply.waitForFinished();
+    return reply.error();
+}
+
+QString alarmdProgram() {
+    return QStringLiteral(ALBRISA_ALARMD);
+}
+
+QString testSounds() {
+    return QStringLiteral(ALBRISA_TEST_SOUNDS);
+}
+
+double now() {
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration<double>(since).count() - 978307200.0;
+}
+
+QString zoneWithNextMinuteIn(int seconds) {
+    // The local clock reads UTC + offset; the offset's seconds make the local second count reach
+    // a whole minute `seconds` from now. Whole-minute offsets from 2001 UTC are whole minutes.
+    const int second = static_cast<int>(std::floor(now())) % 60;
+    const int offset = ((60 - seconds - second - 1) % 60 + 60) % 60;
+    return QStringLiteral("GMT+00:00:%1").arg(offset, 2, 10, QLatin1Char('0'));
+}
+
+std::pair<QVariantMap, double> triggerAhead(int seconds) {
+    constexpr double referenceUnix = 978307200; // 2001-01-01 UTC in Unix seconds
+    const double at = std::floor(now()) + seconds;
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(at + referenceUnix),
+                                                          QTimeZone("Europe/Madrid"));
+    return {QVariantMap{{"year", local.date().year()},
+                        {"month", local.date().month()},
+                        {"day", local.date().day()},
+                        {"hour", local.time().hour()},
+                        {"minute", local.time().minute()},
+                        {"second", local.time().second()}},
+            at};
+}
+
+QString alarmId(int n) {
+    return QStringLiteral("6F1C2B3A-4D5E-4F60-8172-%1").arg(n, 12, 10, QLatin1Char('0'));
+}
+
+void deliverPending() {
+    QCoreApplication::processEvents();
+}
+
+bool changeStoredRow(const std::filesystem::path& database, const char* update, const QString& id,
+                     double value) {
+    sqlite3* db = nullptr;
+    bool changed =
+        sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    sqlite3_stmt* statement = nullptr;
+    changed = changed && sqlite3_prepare_v2(db, update, -1, &statement, nullptr) == SQLITE_OK;
+    const QByteArray idText = id.toUtf8();
+    changed = changed && sqlite3_bind_double(statement, 1, value) == SQLITE_OK &&
+              sqlite3_bind_text(statement, 2, idText.constData(), int(idText.size()),
+                                SQLITE_TRANSIENT) == SQLITE_OK &&
+              sqlite3_step(statement) == SQLITE_DONE && sqlite3_changes(db) == 1;
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return changed;
+}
+
+} // namespace albrisa::test

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "bus/alarm_manager_proxy.h"
+#include "bus/system_settings_proxy.h"
+#include "support/temporary_directory.h"
+
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QProcess>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace albrisa::test {
+
+// A session bus of the test's own: a dbus-daemon child process, gone with the object. With a
+// folder of service files it starts those services on demand.
+class PrivateBus {
+public:
+    explicit PrivateBus(const std::filesystem::path& activationDirectory = {});
+    ~PrivateBus();
+    PrivateBus(const PrivateBus&) = delete;
+    PrivateBus& operator=(const PrivateBus&) = delete;
+
+    const QString& address() const { return address_; }
+    QDBusConnection connection() const;
+
+private:
+    TemporaryDirectory configuration_;
+    QProcess daemon_;
+    QString address_;
+    QString connectionName_;
+};
+
+// The zone the service runs in unless a test gives another.
+inline const QString serviceZone = QStringLiteral("Europe/Madrid");
+
+// The real albrisa-alarmd as a child process on the private bus, without sound, with its data
+// in a folder of the caller's and the source tree's sounds, in the zone `zone` (TZ).
+class ServiceProcess {
+public:
+    ServiceProcess(const PrivateBus& bus, std::filesystem::path dataDirectory,
+                   QStringList extraArguments = {}, const QString& zone = serviceZone);
+    ~ServiceProcess();
+
+    // Starts it and waits until it owns its bus name.
+    bool start();
+    // kill -9, and waits until the bus has dropped the name.
+    void kill();
+    bool isRunning() const { return process_.state() != QProcess::NotRunning; }
+    // Lets the next start() play sounds on the sound server of PULSE_SERVER.
+    void enableSound() { sound_ = true; }
+    // Runs a second process with the same arguments and gives its exit code and error output.
+    std::pair<int, QString> runAnother() const;
+    QString errorOutput();
+
+private:
+    QStringList arguments() const;
+
+    const PrivateBus& bus_;
+    std::filesystem::path dataDirectory_;
+    QStringList extraArguments_;
+    bool sound_ = false;
+    QProcess process_;
+    QString errors_;
+};
+
+// One service on the private bus with its two clients, for one test.
+class ServiceHarness {
+public:
+    explicit ServiceHarness(const PrivateBus& bus, QStringList extraArguments = {},
+                            const QString& zone = serviceZone);
+
+    TemporaryDirectory data;
+    ServiceProcess service;
+    AlarmManagerProxy manager;
+    SystemSettingsProxy settings;
+
+    // Starts (or restarts) the service; false when it did not come up.
+    bool start() { return service.start(); }
+    void authorize();
+
+    QList<QVariantMap> alarms();
+    std::optional<QVariantMap> alarm(const QString& id);
+    // The error of the call, empty (NoError) on success.
+    QDBusError scheduleFixed(const QString& id, const QString& kind, double at,
+                             const QString& sound = {});
+    QDBusError scheduleWeekly(const QString& id, const QString& kind, int weekday, int hour,
+                              int minute, const QString& sound = {});
+
+    std::filesystem::path databasePath() const { return data.path() / "alarms.sqlite"; }
+};
+
+// The albrisa-alarmd under test and the sound folder it is given.
+QString alarmdProgram();
+QString testSounds();
+// Seconds since 2001-01-01 UTC now.
+double now();
+// A zone (a fixed offset with seconds, as ICU writes it: "GMT+00:00:37") in which the next whole
+// minute of the local clock is between `seconds` and `seconds` + 1 ahead, so that a test waiting
+// for the next minute waits that long and no longer.
+QString zoneWithNextMinuteIn(int seconds);
+// A one-shot notification trigger at the whole second `seconds` ahead as Madrid's clocks read
+// it (the service runs in Madrid), and that instant in seconds since 2001-01-01 UTC.
+std::pair<QVariantMap, double> triggerAhead(int seconds);
+// A canonical upper-case UUID that differs by `n`.
+QString alarmId(int n);
+// Lets the event loop deliver what has already arrived.
+void deliverPending();
+// Runs `update` ("UPDATE table SET column = ?1 WHERE id = ?2") on the stopped service's store,
+// as if time had passed while it was down; true when exactly one row changed.
+bool changeStoredRow(const std::filesystem::path& database, const char* update, const QString& id,
+                     double value);
+
+} // namespace albrisa::test

@@ -1,0 +1,86 @@
+#include "support/test_notification_server.h"
+#include "bus/app_bus.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusVariant>
+
+namespace albrisa::test {
+
+namespace {
+
+const QString notificationsName = QStringLiteral("org.freedesktop.Notifications");
+const QString notificationsPath = QStringLiteral("/org/freedesktop/Notifications");
+
+} // namespace
+
+bool TestNotificationServer::registerOn(QDBusConnection bus) {
+    return bus.registerObject(notificationsPath, this,
+                              QDBusConnection::ExportAllSlots |
+                                  QDBusConnection::ExportAllSignals) &&
+           bus.registerService(notificationsName);
+}
+
+void TestNotificationServer::unregisterFrom(QDBusConnection bus) {
+    bus.unregisterService(notificationsName);
+    bus.unregisterObject(notificationsPath);
+}
+
+std::optional<TestNotificationServer::Shown>
+TestNotificationServer::latest(const QString& summary) const {
+    for (auto it = shown_.rbegin(); it != shown_.rend(); ++it) {
+        if (it->summary == summary) {
+            return *it;
+        }
+    }
+    return std::nullopt;
+}
+
+void TestNotificationServer::clear() {
+    shown_.clear();
+    closedByClient_.clear();
+}
+
+void TestNotificationServer::press(uint id, const QString& actionKey) {
+    emit ActionInvoked(id, actionKey);
+}
+
+void TestNotificationServer::dismiss(uint id) {
+    emit NotificationClosed(id, 2); // dismissed by the user
+}
+
+uint TestNotificationServer::Notify(const QString&, uint, const QString&, const QString& summary,
+                                    const QString& body, const QStringList& actions,
+                                    const QVariantMap& hints, int expireTimeout) {
+    shown_.append(Shown{++lastId_, summary, body, actions, hints, expireTimeout});
+    return lastId_;
+}
+
+void TestNotificationServer::CloseNotification(uint id) {
+    closedByClient_.append(id);
+    emit NotificationClosed(id, 3); // closed by a call
+}
+
+QStringList TestNotificationServer::GetCapabilities() {
+    return {QStringLiteral("actions"), QStringLiteral("body"), QStringLiteral("persistence")};
+}
+
+bool FakeApp::registerOn(QDBusConnection bus) {
+    return bus.registerObject(QStringLiteral("/app/albrisa/Albrisa"), this,
+                              QDBusConnection::ExportAllSlots) &&
+           bus.registerService(app_bus::name);
+}
+
+void FakeApp::Activate(const QVariantMap&) {}
+
+void FakeApp::ActivateAction(const QString& name, const QVariantList& parameters,
+                             const QVariantMap&) {
+    QVariantList plain;
+    for (const QVariant& parameter : parameters) {
+        plain.append(parameter.canConvert<QDBusVariant>()
+                         ? parameter.value<QDBusVariant>().variant()
+                         : parameter);
+    }
+    actions_.append(Action{name, plain});
+}
+
+} // namespace albrisa::test
