@@ -107,16 +107,15 @@ private:
         return found;
     }
     std::optional<TestNotificationServer::Shown> shownFor(const QString& id) const {
-        for (auto it = notifications.shown().rbegin(); it != notifications.shown().rend(); ++it) {
-            if (it->hints.value(idHint).toString() == id) {
-                return *it;
-            }
-        }
-        return std::nullopt;
+        return notifications.latestWithHint(idHint, id);
     }
     // Waits until the request is shown on the desktop.
     bool waitUntilShown(const QString& id) {
-        return QTest::qWaitFor([&] { return shownFor(id).has_value(); }, deliveryTimeout);
+        if (!QTest::qWaitFor([&] { return shownFor(id).has_value(); }, deliveryTimeout)) {
+            return false;
+        }
+        h->sync();
+        return true;
     }
     QStringList responses() const {
         QStringList found;
@@ -318,6 +317,7 @@ private slots:
         const auto question = notifications.shown().back();
         QVERIFY2(question.summary.contains("notificaciones"), qPrintable(question.summary));
         QVERIFY(!asked.isFinished());
+        h->sync();
         notifications.press(question.id, "allow");
         asked.waitForFinished();
         QVERIFY(!asked.isError());

@@ -28,12 +28,7 @@ private:
     std::unique_ptr<ServiceHarness> h;
 
     std::optional<TestNotificationServer::Shown> alertOf(const QString& id) const {
-        for (auto it = notifications.shown().rbegin(); it != notifications.shown().rend(); ++it) {
-            if (it->hints.value(idHint).toString() == id) {
-                return *it;
-            }
-        }
-        return std::nullopt;
+        return notifications.latestWithHint(idHint, id);
     }
 
     QString stateOf(const QString& id) {
@@ -49,6 +44,7 @@ private:
         if (!QTest::qWaitFor([&] { return alertOf(id).has_value(); }, ringTimeout)) {
             return 0;
         }
+        h->sync();
         return alertOf(id)->id;
     }
 

@@ -251,6 +251,7 @@ private slots:
         QCOMPARE(question.actions, (QStringList{"allow", "Permitir", "deny", "No permitir"}));
         QVERIFY(!request.isFinished());
 
+        h->sync();
         press.isEmpty() ? notifications.dismiss(question.id)
                         : notifications.press(question.id, press);
         QTRY_VERIFY_WITH_TIMEOUT(request.isFinished(), 10000);
@@ -274,6 +275,7 @@ private slots:
         h->manager.OpenSettings().waitForFinished();
         QTRY_VERIFY_WITH_TIMEOUT(notifications.latest(permissionQuestion), 10000);
         QSignalSpy changes(&h->manager, &AlarmManagerProxy::AuthorizationChanged);
+        h->sync();
         notifications.press(notifications.latest(permissionQuestion)->id, "deny");
         QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 1, 10000);
         QCOMPARE(h->manager.authorization(), "denied");

@@ -4,6 +4,8 @@
 #include "support/service_harness.h"
 #include "support/temporary_directory.h"
 
+#include "bus/alarm_service_types.h"
+#include "bus/app_bus.h"
 #include "model/uuid.h"
 
 #include <QDBusConnectionInterface>
@@ -197,9 +199,9 @@ void AppActionsTest::theBusStartsTheAppAndTheServiceForAnAction() {
     TemporaryDirectory services;
     TemporaryDirectory data;
     const auto storePath = data.path() / "albrisa.sqlite";
-    writeServiceFile(services, "app.albrisa.Albrisa", "albrisa",
+    writeServiceFile(services, app_bus::name.toStdString(), "albrisa",
                      appProgram().toStdString() + " --store " + storePath.string());
-    writeServiceFile(services, "app.albrisa.AlarmService", "albrisa-alarmd",
+    writeServiceFile(services, alarm_service::busName.toStdString(), "albrisa-alarmd",
                      alarmdProgram().toStdString() + " --data-dir " + data.path().string() +
                          " --sounds " + testSounds().toStdString() + " --no-sound");
     PrivateBus bus(services.path());

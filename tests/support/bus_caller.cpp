@@ -2,6 +2,8 @@
 //   bus_caller ADDRESS Activate
 //   bus_caller ADDRESS ActivateAction ACTION ID
 // Prints the error name of a refused call and exits 1; exits 0 when the call was answered.
+#include "bus/app_bus.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -18,9 +20,9 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     QDBusConnection bus = QDBusConnection::connectToBus(arguments[1], QStringLiteral("caller"));
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("app.albrisa.Albrisa"), QStringLiteral("/app/albrisa/Albrisa"),
-        QStringLiteral("org.freedesktop.Application"), arguments[2]);
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(albrisa::app_bus::name, albrisa::app_bus::objectPath,
+                                       albrisa::app_bus::interface, arguments[2]);
     if (arguments.size() == 5) {
         call << arguments[3] << QVariantList{arguments[4]};
     }

@@ -24,8 +24,6 @@ namespace {
 // How long a process may take to come up or go (generous: sanitizer builds are slow).
 constexpr int startTimeout = 20000; // milliseconds
 
-const QString serviceName = QStringLiteral("app.albrisa.AlarmService");
-
 bool waitFor(const std::function<bool()>& condition, int timeout = startTimeout) {
     QDeadlineTimer deadline(timeout);
     while (!condition()) {
@@ -38,56 +36,6 @@ bool waitFor(const std::function<bool()>& condition, int timeout = startTimeout)
 }
 
 } // namespace
-
-PrivateBus::PrivateBus(const std::filesystem::path& activationDirectory) {
-    registerAlarmServiceTypes();
-    // The session bus's rules, with only our own folder of services to start.
-    const std::string services =
-        activationDirectory.empty()
-            ? std::string()
-            : "<servicedir>" + activationDirectory.string() + "</servicedir>";
-    configuration_.write(
-        "session.conf",
-        "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
-        "1.0//EN\" \"http://www.freedesktop.org/standards/dbus/1.0/"
-        "busconfig.dtd\">\n<busconfig><type>session</type>"
-        "<listen>unix:tmpdir=/tmp</listen>" +
-            services +
-            "<policy context=\"default\"><allow user=\"*\"/><allow send_destination=\"*\" "
-            "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow "
-            "own=\"*\"/></policy></busconfig>\n");
-    daemon_.setProgram(QStringLiteral("dbus-daemon"));
-    daemon_.setArguments({QStringLiteral("--config-file"),
-                          QString::fromStdString((configuration_.path() / "session.conf").string()),
-                          QStringLiteral("--print-address"), QStringLiteral("--nofork"),
-                          QStringLiteral("--nopidfile")});
-    daemon_.setProcessChannelMode(QProcess::SeparateChannels);
-    daemon_.start();
-    if (!daemon_.waitForStarted(startTimeout)) {
-        qFatal("cannot start dbus-daemon");
-    }
-    while (!daemon_.canReadLine() && daemon_.waitForReadyRead(startTimeout)) {
-    }
-    address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-    if (address_.isEmpty()) {
-        qFatal("dbus-daemon gave no address");
-    }
-    static int count = 0;
-    connectionName_ = QStringLiteral("albrisa-test-bus-%1").arg(++count);
-    if (!QDBusConnection::connectToBus(address_, connectionName_).isConnected()) {
-        qFatal("cannot connect to the private bus");
-    }
-}
-
-PrivateBus::~PrivateBus() {
-    QDBusConnection::disconnectFromBus(connectionName_);
-    daemon_.kill();
-    daemon_.waitForFinished(startTimeout);
-}
-
-QDBusConnection PrivateBus::connection() const {
-    return QDBusConnection(connectionName_);
-}
 
 ServiceProcess::ServiceProcess(const PrivateBus& bus, std::filesystem::path dataDirectory,
                                QStringList extraArguments, const QString& zone)
@@ -123,7 +71,9 @@ bool ServiceProcess::start() {
         return false;
     }
     QDBusConnectionInterface* bus = bus_.connection().interface();
-    return waitFor([&] { return bus->isServiceRegistered(serviceName).value() || !isRunning(); }) &&
+    return waitFor([&] {
+               return bus->isServiceRegistered(alarm_service::busName).value() || !isRunning();
+           }) &&
            isRunning();
 }
 
@@ -132,7 +82,7 @@ void ServiceProcess::kill() {
     process_.waitForFinished(startTimeout);
     errors_ += QString::fromUtf8(process_.readAllStandardError());
     QDBusConnectionInterface* bus = bus_.connection().interface();
-    waitFor([&] { return !bus->isServiceRegistered(serviceName).value(); });
+    waitFor([&] { return !bus->isServiceRegistered(alarm_service::busName).value(); });
 }
 
 std::pair<int, QString> ServiceProcess::runAnother() const {
@@ -151,8 +101,14 @@ QString ServiceProcess::errorOutput() {
 ServiceHarness::ServiceHarness(const PrivateBus& bus, QStringList extraArguments,
                                const QString& zone)
     : service(bus, data.path(), std::move(extraArguments), zone),
-      manager(serviceName, QStringLiteral("/app/albrisa/AlarmService"), bus.connection()),
-      settings(serviceName, QStringLiteral("/app/albrisa/SystemSettings"), bus.connection()) {}
+      manager(alarm_service::busName, alarm_service::objectPath, bus.connection()),
+      settings(alarm_service::busName, alarm_service::settingsPath, bus.connection()) {}
+
+void ServiceHarness::sync() {
+    QDBusMessage get = servicePropertyCall(QStringLiteral("app.albrisa.NotificationCenter1"),
+                                           QStringLiteral("PlatformVersion"));
+    manager.connection().call(get, QDBus::Block, startTimeout);
+}
 
 void ServiceHarness::authorize() {
     auto reply = settings.SetAuthorization(QStringLiteral("authorized"));

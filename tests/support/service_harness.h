@@ -2,6 +2,7 @@
 
 #include "bus/alarm_manager_proxy.h"
 #include "bus/system_settings_proxy.h"
+#include "support/private_bus.h"
 #include "support/temporary_directory.h"
 
 #include <QDBusConnection>
@@ -16,25 +17,6 @@
 #include <utility>
 
 namespace albrisa::test {
-
-// A session bus of the test's own: a dbus-daemon child process, gone with the object. With a
-// folder of service files it starts those services on demand.
-class PrivateBus {
-public:
-    explicit PrivateBus(const std::filesystem::path& activationDirectory = {});
-    ~PrivateBus();
-    PrivateBus(const PrivateBus&) = delete;
-    PrivateBus& operator=(const PrivateBus&) = delete;
-
-    const QString& address() const { return address_; }
-    QDBusConnection connection() const;
-
-private:
-    TemporaryDirectory configuration_;
-    QProcess daemon_;
-    QString address_;
-    QString connectionName_;
-};
 
 // The zone the service runs in unless a test gives another.
 inline const QString serviceZone = QStringLiteral("Europe/Madrid");
@@ -82,6 +64,9 @@ public:
 
     // Starts (or restarts) the service; false when it did not come up.
     bool start() { return service.start(); }
+    // Returns once the service has handled what this process sent it before, such as a
+    // notification server's reply to its Notify: a press that follows cannot overtake it.
+    void sync();
     void authorize();
 
     QList<QVariantMap> alarms();

@@ -35,6 +35,16 @@ TestNotificationServer::latest(const QString& summary) const {
     return std::nullopt;
 }
 
+std::optional<TestNotificationServer::Shown>
+TestNotificationServer::latestWithHint(const QString& key, const QString& value) const {
+    for (auto it = shown_.rbegin(); it != shown_.rend(); ++it) {
+        if (it->hints.value(key).toString() == value) {
+            return *it;
+        }
+    }
+    return std::nullopt;
+}
+
 void TestNotificationServer::clear() {
     shown_.clear();
     closedByClient_.clear();

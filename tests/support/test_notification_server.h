@@ -33,6 +33,8 @@ public:
     const QVector<uint>& closedByClient() const { return closedByClient_; }
     // The latest notification with this summary.
     std::optional<Shown> latest(const QString& summary) const;
+    // The latest notification whose hint `key` is `value`.
+    std::optional<Shown> latestWithHint(const QString& key, const QString& value) const;
     void clear();
 
     void press(uint id, const QString& actionKey);
