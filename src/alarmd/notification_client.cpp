@@ -17,7 +17,17 @@ const QString applicationName = QStringLiteral("Albrisa");
 } // namespace
 
 NotificationClient::NotificationClient(QDBusConnection bus, QObject* parent)
-    : QObject(parent), bus_(std::move(bus)) {
+    : QObject(parent), bus_(std::move(bus)),
+      serverWatcher_(service, bus_, QDBusServiceWatcher::WatchForOwnerChange) {
+    connect(&serverWatcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString&, const QString& oldOwner, const QString&) {
+                // A server that our own Notify is starting will answer it.
+                if (oldOwner.isEmpty() && pendingNotifies_ > 0) {
+                    return;
+                }
+                server_.clear();
+                emit serverChanged();
+            });
     // Matched by path and interface rather than by the well-known name, so that no signal is
     // missed while the name's owner is still being looked up; isFromServer() filters.
     bus_.connect(QString(), path, interface, QStringLiteral("ActionInvoked"), this,
@@ -33,9 +43,11 @@ void NotificationClient::notify(const Notification& notification,
     call << applicationName << uint(0) << QStringLiteral("alarm-symbolic") << notification.summary
          << notification.body << notification.actions << notification.hints << int(0);
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+    ++pendingNotifies_;
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, shown = std::move(shown)](QDBusPendingCallWatcher* finished) {
                 finished->deleteLater();
+                --pendingNotifies_;
                 const QDBusPendingReply<uint> reply = *finished;
                 if (reply.isError()) {
                     if (!warned_) {

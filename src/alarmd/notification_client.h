@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusContext>
+#include <QDBusServiceWatcher>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,9 @@ public:
 signals:
     void actionInvoked(uint id, const QString& key);
     void closed(uint id, uint reason);
+    // The notification server's bus name has a new owner (or none): the ids of every notification
+    // shown so far mean nothing any more, and nothing shown is on the screen.
+    void serverChanged();
 
 private slots:
     void onActionInvoked(uint id, const QString& key);
@@ -44,7 +48,9 @@ private:
     bool isFromServer() const;
 
     QDBusConnection bus_;
+    QDBusServiceWatcher serverWatcher_;
     QString server_; // unique bus name of the server that answered last
+    int pendingNotifies_ = 0;
     bool warned_ = false;
 };
 

@@ -12,6 +12,8 @@ inline constexpr std::string_view alertTitleRetry = "Sigue sonando: haz el reto"
 inline constexpr std::string_view alertTitleTest = "Prueba de Albrisa";
 inline constexpr std::string_view stopButton = "Detener";
 inline constexpr std::string_view challengeButton = "Resolver reto";
+inline constexpr std::string_view alertBody =
+    "Para apagarla, abre Albrisa y haz el reto de cálculo mental.";
 
 inline constexpr std::string_view permissionQuestion = "¿Permitir que Albrisa programe alarmas?";
 inline constexpr std::string_view permissionBody =

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace albrisa::alarmd {
 
@@ -62,8 +63,28 @@ public:
         }
     }
 
+    // The server that showed the notifications is gone: none of them is on the screen any more.
+    void forgetNumbers() {
+        for (auto& [id, entry] : state_->shown) {
+            entry.number = std::nullopt;
+        }
+    }
+
+    // The ids whose notification is not on the screen.
+    std::vector<QString> withoutNumber() const {
+        std::vector<QString> ids;
+        for (const auto& [id, entry] : state_->shown) {
+            if (!entry.number) {
+                ids.push_back(id);
+            }
+        }
+        return ids;
+    }
+
     // Forgets `id` without closing anything.
     void forget(const QString& id) { state_->shown.erase(id); }
+    // Forgets everything without closing anything.
+    void forgetAll() { state_->shown.clear(); }
 
     // The id whose notification the server numbered `number`.
     std::optional<QString> idOf(uint number) const {

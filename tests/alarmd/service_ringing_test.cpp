@@ -3,6 +3,7 @@
 #include "support/service_harness.h"
 #include "support/test_notification_server.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -86,7 +87,9 @@ private slots:
         QVERIFY(now() >= at);
         const auto alert = *alertOf(alarmId(1));
         QCOMPARE(alert.summary, title);
-        QCOMPARE(alert.actions, (QStringList{"stop", "Detener", "challenge", "Resolver reto"}));
+        QCOMPARE(alert.body, "Para apagarla, abre Albrisa y haz el reto de cálculo mental.");
+        QCOMPARE(alert.actions,
+                 (QStringList{"default", "", "stop", "Detener", "challenge", "Resolver reto"}));
         QCOMPARE(alert.hints.value("urgency").toInt(), 2);
         QCOMPARE(alert.hints.value("resident").toBool(), true);
         QCOMPARE(stateOf(alarmId(1)), "alerting");
@@ -133,6 +136,75 @@ private slots:
         notifications.dismiss(alert);
         QTRY_COMPARE_WITH_TIMEOUT(stateOf(alarmId(1)), "gone", ringTimeout);
         QVERIFY(app.actions().isEmpty());
+    }
+
+    // What real servers send after a ring: only the user's own close, with no action before it,
+    // ends the ring; anything else shows the alert again.
+    void onlyTheUsersCloseEndsTheRing_data() {
+        QTest::addColumn<QString>("action"); // pressed first; empty: none
+        QTest::addColumn<uint>("reason");    // NotificationClosed's reason that follows
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("closed by the user") << "" << 2u << true;
+        QTest::newRow("expired") << "" << 1u << false;
+        QTest::newRow("closed by a call") << "" << 3u << false;
+        QTest::newRow("undefined reason") << "" << 4u << false;
+        QTest::newRow("unknown reason") << "" << 99u << false;
+        QTest::newRow("Resolver reto, then the server's close") << "challenge" << 2u << false;
+        QTest::newRow("a click, then the server's close") << "default" << 2u << false;
+    }
+    void onlyTheUsersCloseEndsTheRing() {
+        QFETCH(QString, action);
+        QFETCH(uint, reason);
+        QFETCH(bool, ends);
+        const uint alert = ring(alarmId(1));
+        QVERIFY(alert != 0);
+        if (!action.isEmpty()) {
+            notifications.press(alert, action);
+        }
+        notifications.close(alert, reason);
+        if (ends) {
+            QTRY_COMPARE_WITH_TIMEOUT(stateOf(alarmId(1)), "gone", ringTimeout);
+            QVERIFY(app.actions().isEmpty());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(notifications.countWithHint(idHint, alarmId(1)), 2, ringTimeout);
+        QCOMPARE(stateOf(alarmId(1)), "alerting");
+        const QStringList expected =
+            action.isEmpty() ? QStringList{} : QStringList{"open-challenge"};
+        QStringList names;
+        for (const FakeApp::Action& call : app.actions()) {
+            names.append(call.name);
+        }
+        QCOMPARE(names, expected);
+    }
+
+    // A restarted notification server is shown every ringing alarm again, and its own ids (which
+    // start again at 1) act on the alarm they show.
+    void aNewNotificationServerShowsEveryRingAgain() {
+        QVERIFY(ring(alarmId(2)) != 0);
+        QVERIFY(ring(alarmId(1)) != 0);
+        notifications.unregisterFrom(bus->connection());
+        QDBusConnection second =
+            QDBusConnection::connectToBus(bus->address(), QStringLiteral("second-server"));
+        TestNotificationServer restarted;
+        const auto restore = qScopeGuard([&] {
+            restarted.unregisterFrom(second);
+            QDBusConnection::disconnectFromBus(QStringLiteral("second-server"));
+            notifications.registerOn(bus->connection());
+        });
+        QVERIFY(restarted.registerOn(second));
+        QTRY_VERIFY_WITH_TIMEOUT(restarted.latestWithHint(idHint, alarmId(1)) &&
+                                     restarted.latestWithHint(idHint, alarmId(2)),
+                                 ringTimeout);
+        // The service hears the new server's answers before the press (another connection than
+        // the one sync() goes through).
+        QTest::qWait(200);
+        restarted.press(restarted.latestWithHint(idHint, alarmId(1))->id, "stop");
+        QTRY_COMPARE_WITH_TIMEOUT(app.actions().size(), 1, ringTimeout);
+        QCOMPARE(app.actions().front().name, "stop-alarm");
+        QCOMPARE(app.actions().front().parameters, QVariantList{alarmId(1)});
+        QCOMPARE(stateOf(alarmId(1)), "gone");
+        QCOMPARE(stateOf(alarmId(2)), "alerting");
     }
 
     void stopAndCancelEndTheRingAndWithdrawTheAlert_data() {

@@ -4,6 +4,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusVariant>
 
+#include <algorithm>
+
 namespace albrisa::test {
 
 namespace {
@@ -45,6 +47,11 @@ TestNotificationServer::latestWithHint(const QString& key, const QString& value)
     return std::nullopt;
 }
 
+int TestNotificationServer::countWithHint(const QString& key, const QString& value) const {
+    return int(std::ranges::count_if(
+        shown_, [&](const Shown& shown) { return shown.hints.value(key).toString() == value; }));
+}
+
 void TestNotificationServer::clear() {
     shown_.clear();
     closedByClient_.clear();
@@ -56,6 +63,10 @@ void TestNotificationServer::press(uint id, const QString& actionKey) {
 
 void TestNotificationServer::dismiss(uint id) {
     emit NotificationClosed(id, 2); // dismissed by the user
+}
+
+void TestNotificationServer::close(uint id, uint reason) {
+    emit NotificationClosed(id, reason);
 }
 
 uint TestNotificationServer::Notify(const QString&, uint, const QString&, const QString& summary,

@@ -33,12 +33,16 @@ public:
     const QVector<uint>& closedByClient() const { return closedByClient_; }
     // The latest notification with this summary.
     std::optional<Shown> latest(const QString& summary) const;
-    // The latest notification whose hint `key` is `value`.
+    // The latest notification whose hint `key` is `value`, and how many there were.
     std::optional<Shown> latestWithHint(const QString& key, const QString& value) const;
+    int countWithHint(const QString& key, const QString& value) const;
     void clear();
 
     void press(uint id, const QString& actionKey);
     void dismiss(uint id);
+    // NotificationClosed with any reason: 1 expired, 2 dismissed by the user, 3 closed by a call,
+    // 4 undefined.
+    void close(uint id, uint reason);
 
 public slots:
     uint Notify(const QString& appName, uint replacesId, const QString& appIcon,

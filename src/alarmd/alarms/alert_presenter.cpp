@@ -5,6 +5,8 @@
 #include "alarmd/service_texts.h"
 #include "bus/app_bus.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 namespace albrisa::alarmd {
@@ -25,12 +27,17 @@ std::string_view alertTitle(AlarmKind kind) {
 
 const QString stopKey = QStringLiteral("stop");
 const QString challengeKey = QStringLiteral("challenge");
+const QString defaultKey = QStringLiteral("default"); // a click on the notification
+constexpr uint dismissedByUser = 2;                   // NotificationClosed reason
+// A closed alert comes back after this, so a server that closes every notification at once
+// is not answered in a tight loop.
+constexpr int showAgainDelay = 1000; // milliseconds
 
 Notification alertFor(const ServiceAlarm& alarm) {
     return Notification{
         .summary = text(alertTitle(alarm.kind)),
-        .body = QString(),
-        .actions = {stopKey, text(service_texts::stopButton), challengeKey,
+        .body = text(service_texts::alertBody),
+        .actions = {defaultKey, QString(), stopKey, text(service_texts::stopButton), challengeKey,
                     text(service_texts::challengeButton)},
         .hints = {{QStringLiteral("urgency"), QVariant::fromValue(uchar(2))},
                   {QStringLiteral("resident"), true},
@@ -46,8 +53,14 @@ AlertPresenter::AlertPresenter(NotificationClient& notifications, AlarmSoundPlay
                                const SoundLibrary& sounds, QObject* parent)
     : QObject(parent), player_(player), sounds_(sounds), shown_(notifications) {
     connect(&notifications, &NotificationClient::actionInvoked, this, &AlertPresenter::onAction);
-    connect(&notifications, &NotificationClient::closed, this,
-            [this](uint notification, uint) { onClosed(notification); });
+    connect(&notifications, &NotificationClient::closed, this, &AlertPresenter::onClosed);
+    // The new server shows nothing of the old one's: every ringing alarm is shown to it.
+    connect(&notifications, &NotificationClient::serverChanged, this, [this] {
+        shown_.forgetNumbers();
+        for (const QString& id : shown_.withoutNumber()) {
+            showAgain(id);
+        }
+    });
 }
 
 void AlertPresenter::present(const ServiceAlarm& alarm) {
@@ -73,19 +86,48 @@ void AlertPresenter::onAction(uint notification, const QString& key) {
         return;
     }
     if (key == stopKey) {
+        shown_.details(*id)->acted = true;
         emit stopPressed(*id);
-    } else if (key == challengeKey) {
+    } else if (key == challengeKey || key == defaultKey) {
+        shown_.details(*id)->acted = true;
         emit challengePressed(*id);
     }
 }
 
-void AlertPresenter::onClosed(uint notification) {
+void AlertPresenter::onClosed(uint notification, uint reason) {
     const auto id = shown_.idOf(notification);
     if (!id) {
         return;
     }
+    const bool acted = shown_.details(*id)->acted;
     shown_.closed(*id);
-    emit dismissed(*id);
+    if (reason == dismissedByUser && !acted) {
+        emit dismissed(*id);
+        return;
+    }
+    showAgainSoon(*id);
+}
+
+void AlertPresenter::showAgainSoon(const QString& id) {
+    QTimer::singleShot(showAgainDelay, this, [this, id] {
+        // Still ringing, and not shown again meanwhile (by a new server).
+        const auto hidden = shown_.withoutNumber();
+        if (std::ranges::find(hidden, id) != hidden.end()) {
+            showAgain(id);
+        }
+    });
+}
+
+void AlertPresenter::showAgain(const QString& id) {
+    if (const ServiceAlarm* alarm = ringingAlarm(id)) {
+        shown_.show(id, alertFor(*alarm));
+    }
+}
+
+const ServiceAlarm* AlertPresenter::ringingAlarm(const QString& id) const {
+    const auto at = std::ranges::find_if(
+        ringing_, [&](const ServiceAlarm& alarm) { return alarm.id == id.toStdString(); });
+    return at == ringing_.end() ? nullptr : &*at;
 }
 
 void AlertPresenter::playNewest() {

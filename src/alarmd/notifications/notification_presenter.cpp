@@ -21,6 +21,9 @@ NotificationPresenter::NotificationPresenter(NotificationClient& notifications,
     connect(&notifications, &NotificationClient::actionInvoked, this,
             &NotificationPresenter::onAction);
     connect(&notifications, &NotificationClient::closed, this, &NotificationPresenter::onClosed);
+    // What the old server showed is gone with it; its ids may be the new server's too.
+    connect(&notifications, &NotificationClient::serverChanged, this,
+            [this] { shown_.forgetAll(); });
 }
 
 void NotificationPresenter::present(const NotificationRequest& request,
