@@ -181,7 +181,15 @@ int main(int argc, char* argv[]) {
     if (!bus.registerService(alarm_service::busName)) {
         return fail(taken);
     }
-    if (auto started = scheduler.start(); !started) {
+    // Without the alarm framework nothing rings what an earlier full run stored; it stays in the
+    // file for the next one.
+    if (options->notificationsOnly) {
+        if (const auto stored = (*database)->alarms(); stored && !stored->empty()) {
+            qWarning("albrisa-alarmd: notifications only: %zu stored alarms are kept and do not "
+                     "ring",
+                     stored->size());
+        }
+    } else if (auto started = scheduler.start(); !started) {
         return fail("cannot read the alarms: " + started.error());
     }
     if (auto started = notificationScheduler.start(); !started) {

@@ -115,6 +115,23 @@ private slots:
             QVERIFY(!alerted(alarmId(1)));
         }
     }
+
+    // A service started with --notifications-only offers no alarm framework: what an earlier
+    // full run stored does not ring, and is still there for the next full run.
+    void aNotificationsOnlyStartRingsNoStoredAlarm() {
+        QCOMPARE(h->scheduleFixed(alarmId(1), "main", now() + 2.0).type(), QDBusError::NoError);
+        h->service.kill();
+        notifications.clear();
+
+        ServiceProcess notificationsOnly(*bus, h->data.path(), {"--notifications-only"});
+        QVERIFY(notificationsOnly.start());
+        QTest::qWait(3000);
+        QVERIFY(!alerted(alarmId(1)));
+        notificationsOnly.kill();
+
+        QVERIFY(h->start());
+        QTRY_VERIFY_WITH_TIMEOUT(alerted(alarmId(1)), ringTimeout);
+    }
 };
 
 QTEST_GUILESS_MAIN(ServiceRestartTest)
