@@ -1,8 +1,26 @@
 #include "controller/serial_queue.h"
 
 #include <QMetaObject>
+#include <QtDebug>
+
+#include <exception>
+#include <string>
 
 namespace albrisa {
+
+namespace {
+
+std::string describe(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return "an unknown exception";
+    }
+}
+
+} // namespace
 
 QCoro::Task<> SerialQueue::enqueue(Work work) {
     return waitFor(push(std::move(work)));
@@ -37,7 +55,12 @@ QCoro::Task<> SerialQueue::drain() {
             failure = std::current_exception();
         }
         lastFinished_ = ticket;
-        if (auto node = waiters_.extract(ticket)) {
+        auto node = waiters_.extract(ticket);
+        if (failure && !node) {
+            // Posted work: nobody else hears of it.
+            qWarning("albrisa: queued work failed: %s", describe(failure).c_str());
+        }
+        if (node) {
             for (TicketAwaiter* awaiter : node.mapped()) {
                 awaiter->failure = failure;
                 const std::coroutine_handle<> waiter = awaiter->waiter;

@@ -83,6 +83,8 @@ private slots:
                 events.push_back(error.what());
             }
         }(queue.enqueue([] { return fail(); }), log);
+        // Posted work that throws has no waiter to tell: it is logged.
+        QTest::ignoreMessage(QtWarningMsg, "albrisa: queued work failed: not even a task");
         queue.post([]() -> QCoro::Task<> { throw std::logic_error("not even a task"); });
         auto next = queue.enqueue([&] { return note(log, "next"); });
         VirtualClock::settle();
