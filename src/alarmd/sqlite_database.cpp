@@ -1,5 +1,7 @@
 #include "alarmd/sqlite_database.h"
 
+#include <QtDebug>
+
 #include <sqlite3.h>
 
 namespace albrisa::alarmd::sqlite {
@@ -60,6 +62,13 @@ std::expected<sqlite3*, std::string> SqliteDatabase::openFile(const std::filesys
     std::filesystem::create_directories(path.parent_path(), error);
     if (error) {
         return std::unexpected(error.message());
+    }
+    // SQLite takes an empty file for a new database: say what is lost with it.
+    if (std::filesystem::is_regular_file(path, error) &&
+        std::filesystem::file_size(path, error) == 0 && !error) {
+        qWarning("albrisa-alarmd: %s is empty: no alarm or notification request is stored and "
+                 "the permissions are not determined",
+                 path.c_str());
     }
     sqlite3* db = nullptr;
     const bool ready =

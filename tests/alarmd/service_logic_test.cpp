@@ -6,6 +6,8 @@
 #include "support/fixture_path.h"
 #include "support/temporary_directory.h"
 
+#include <QStringList>
+#include <QtDebug>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -259,6 +261,36 @@ TEST(ServiceTiming, RingsStartAtTheInstantAndEndAfterTenMinutesOrAStop) {
     EXPECT_EQ(waitingAgain->next, local(2026, 3, 9, 7, 0));
 }
 
+namespace {
+
+// The warnings logged while it lives.
+class LoggedWarnings {
+public:
+    LoggedWarnings() { previous_ = qInstallMessageHandler(&LoggedWarnings::collect); }
+    ~LoggedWarnings() {
+        qInstallMessageHandler(previous_);
+        collected().clear();
+    }
+    LoggedWarnings(const LoggedWarnings&) = delete;
+    LoggedWarnings& operator=(const LoggedWarnings&) = delete;
+
+    const QStringList& lines() const { return collected(); }
+
+private:
+    static QStringList& collected() {
+        static QStringList lines;
+        return lines;
+    }
+    static void collect(QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtWarningMsg) {
+            collected().append(message);
+        }
+    }
+    QtMessageHandler previous_ = nullptr;
+};
+
+} // namespace
+
 TEST(ServiceDatabase, KeepsAlarmsAndSettingsAcrossOpensAndSkipsInvalidRows) {
     test::TemporaryDirectory folder;
     const auto path = folder.path() / "nested" / "alarms.sqlite";
@@ -297,10 +329,16 @@ TEST(ServiceDatabase, KeepsAlarmsAndSettingsAcrossOpensAndSkipsInvalidRows) {
     }
     auto database = AlarmDatabase::open(path);
     ASSERT_TRUE(database);
+    LoggedWarnings warnings;
     const auto alarms = (*database)->alarms();
     ASSERT_TRUE(alarms);
     fixed.next = std::nullopt; // computed at start, never stored
     ASSERT_EQ(*alarms, (std::vector<ServiceAlarm>{fixed, weekly}));
+    // Each row left out is said once.
+    ASSERT_EQ(warnings.lines().size(), 4);
+    for (const char* id : {"not-an-id", "BBBBBBBB", "CCCCCCCC", "DDDDDDDD"}) {
+        EXPECT_EQ(warnings.lines().filter(QString::fromLatin1(id)).size(), 1) << id;
+    }
     EXPECT_EQ((*database)->setting("authorization").value(), "authorized");
     EXPECT_EQ((*database)->setting("other").value(), std::nullopt);
 
@@ -309,4 +347,17 @@ TEST(ServiceDatabase, KeepsAlarmsAndSettingsAcrossOpensAndSkipsInvalidRows) {
     EXPECT_EQ((*database)->alarms()->size(), 1u); // the invalid rows stay unread
     ASSERT_TRUE((*database)->removeAll());
     EXPECT_TRUE((*database)->alarms()->empty());
+}
+
+TEST(ServiceDatabase, AnEmptyFileStartsEmptyAndSaysSo) {
+    test::TemporaryDirectory folder;
+    folder.write("alarms.sqlite", "");
+    LoggedWarnings warnings;
+    auto database = AlarmDatabase::open(folder.path() / "alarms.sqlite");
+    ASSERT_TRUE(database) << database.error();
+    EXPECT_TRUE((*database)->alarms()->empty());
+    EXPECT_EQ((*database)->setting("authorization").value(), std::nullopt);
+    ASSERT_EQ(warnings.lines().size(), 1);
+    EXPECT_TRUE(warnings.lines().front().contains("is empty"))
+        << warnings.lines().front().toStdString();
 }

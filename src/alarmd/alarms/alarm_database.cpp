@@ -2,6 +2,8 @@
 
 #include "model/uuid.h"
 
+#include <QtDebug>
+
 #include <sqlite3.h>
 
 #include <cmath>
@@ -85,6 +87,9 @@ std::expected<std::vector<ServiceAlarm>, std::string> AlarmDatabase::alarms() co
     while ((step = sqlite3_step(statement->get())) == SQLITE_ROW) {
         if (auto alarm = alarmFromRow(statement->get())) {
             found.push_back(std::move(*alarm));
+        } else {
+            qWarning("albrisa-alarmd: the stored alarm \"%s\" is not valid and does not ring",
+                     columnText(statement->get(), 0).c_str());
         }
     }
     if (step != SQLITE_DONE) {
