@@ -70,15 +70,19 @@ public:
         }
     }
 
-    // The ids whose notification is not on the screen.
-    std::vector<QString> withoutNumber() const {
+    // Every id shown, on the screen or not.
+    std::vector<QString> ids() const {
         std::vector<QString> ids;
         for (const auto& [id, entry] : state_->shown) {
-            if (!entry.number) {
-                ids.push_back(id);
-            }
+            ids.push_back(id);
         }
         return ids;
+    }
+
+    // Whether `id` is known and its notification is not on the screen.
+    bool isHidden(const QString& id) const {
+        const auto at = state_->shown.find(id);
+        return at != state_->shown.end() && !at->second.number;
     }
 
     // Forgets `id` without closing anything.

@@ -57,7 +57,7 @@ AlertPresenter::AlertPresenter(NotificationClient& notifications, AlarmSoundPlay
     // The new server shows nothing of the old one's: every ringing alarm is shown to it.
     connect(&notifications, &NotificationClient::serverChanged, this, [this] {
         shown_.forgetNumbers();
-        for (const QString& id : shown_.withoutNumber()) {
+        for (const QString& id : shown_.ids()) {
             showAgain(id);
         }
     });
@@ -85,11 +85,14 @@ void AlertPresenter::onAction(uint notification, const QString& key) {
     if (!id) {
         return;
     }
-    if (key == stopKey) {
-        shown_.details(*id)->acted = true;
+    const bool stop = key == stopKey;
+    if (!stop && key != challengeKey && key != defaultKey) {
+        return;
+    }
+    shown_.details(*id)->acted = true;
+    if (stop) {
         emit stopPressed(*id);
-    } else if (key == challengeKey || key == defaultKey) {
-        shown_.details(*id)->acted = true;
+    } else {
         emit challengePressed(*id);
     }
 }
@@ -111,8 +114,7 @@ void AlertPresenter::onClosed(uint notification, uint reason) {
 void AlertPresenter::showAgainSoon(const QString& id) {
     QTimer::singleShot(showAgainDelay, this, [this, id] {
         // Still ringing, and not shown again meanwhile (by a new server).
-        const auto hidden = shown_.withoutNumber();
-        if (std::ranges::find(hidden, id) != hidden.end()) {
+        if (shown_.isHidden(id)) {
             showAgain(id);
         }
     });
