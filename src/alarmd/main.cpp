@@ -7,6 +7,7 @@
 #include "alarmd/alarms/alert_presenter.h"
 #include "alarmd/app_actions.h"
 #include "alarmd/authorization_state.h"
+#include "alarmd/data_file.h"
 #include "alarmd/notification_client.h"
 #include "alarmd/notifications/notification_center_adaptor.h"
 #include "alarmd/notifications/notification_presenter.h"
@@ -28,6 +29,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDateTime>
 
 #include <cstdio>
 #include <memory>
@@ -41,6 +43,11 @@ namespace {
 int fail(const std::string& message) {
     std::fprintf(stderr, "albrisa-alarmd: %s\n", message.c_str());
     return 1;
+}
+
+// The read's failure; empty when it read.
+template <typename Read> std::string readFailure(const Read& read) {
+    return read ? std::string() : read.error();
 }
 
 std::filesystem::path defaultSoundDirectory() {
@@ -72,16 +79,38 @@ int main(int argc, char* argv[]) {
     }
 
     const auto databasePath = options->dataDirectory / "alarms.sqlite";
-    auto database = AlarmDatabase::open(databasePath);
-    if (!database) {
-        return fail("cannot open " + databasePath.string() + ": " + database.error());
+    std::unique_ptr<AlarmDatabase> database;
+    std::unique_ptr<NotificationStore> notificationStore;
+    const auto opened = openDataFile(
+        databasePath, QDateTime::currentDateTimeUtc(),
+        [&](const std::optional<std::string>& readOnly) -> std::expected<void, std::string> {
+            auto alarms = readOnly ? AlarmDatabase::openReadOnly(databasePath, *readOnly)
+                                   : AlarmDatabase::open(databasePath);
+            if (!alarms) {
+                return std::unexpected(alarms.error());
+            }
+            auto requests = readOnly ? NotificationStore::openReadOnly(databasePath, *readOnly)
+                                     : NotificationStore::open(databasePath);
+            if (!requests) {
+                return std::unexpected(requests.error());
+            }
+            // A file that opens may still hold tables the service cannot read.
+            for (const std::string& failure :
+                 {readFailure((*alarms)->alarms()), readFailure((*requests)->requests()),
+                  readFailure((*requests)->delivered()), readFailure((*requests)->categories())}) {
+                if (!failure.empty()) {
+                    return std::unexpected(failure);
+                }
+            }
+            database = std::move(*alarms);
+            notificationStore = std::move(*requests);
+            return {};
+        });
+    if (!opened) {
+        return fail("cannot open " + databasePath.string() + ": " + opened.error());
     }
     const SoundLibrary sounds =
         SoundLibrary::load(options->soundDirectory.value_or(defaultSoundDirectory()));
-    auto notificationStore = NotificationStore::open(databasePath);
-    if (!notificationStore) {
-        return fail("cannot open " + databasePath.string() + ": " + notificationStore.error());
-    }
     SilentSoundPlayer silent;
     // Rings and notification sounds on streams of their own: a chime does not end a ring.
     std::optional<PulseAlarmSoundPlayer> speaker;
@@ -94,16 +123,16 @@ int main(int argc, char* argv[]) {
     AlarmSoundPlayer& chime = chimeSpeaker ? static_cast<AlarmSoundPlayer&>(*chimeSpeaker) : silent;
 
     WallClockTimer timer;
-    AlarmScheduler scheduler(**database, timer, [] { return currentCalendar(); });
+    AlarmScheduler scheduler(*database, timer, [] { return currentCalendar(); });
     ZoneWatcher zones;
     QObject::connect(&zones, &ZoneWatcher::zoneChanged, &scheduler, &AlarmScheduler::recompute);
-    AuthorizationState authorization(**database, alarmAuthorizationValues());
+    AuthorizationState authorization(*database, alarmAuthorizationValues());
     WallClockTimer notificationTimer;
-    NotificationScheduler notificationScheduler(**notificationStore, notificationTimer,
+    NotificationScheduler notificationScheduler(*notificationStore, notificationTimer,
                                                 [] { return currentCalendar(); });
     QObject::connect(&zones, &ZoneWatcher::zoneChanged, &notificationScheduler,
                      &NotificationScheduler::recompute);
-    AuthorizationState notificationAuthorization(**notificationStore,
+    AuthorizationState notificationAuthorization(*notificationStore,
                                                  notificationAuthorizationValues());
 
     NotificationClient notifications(bus);
@@ -127,13 +156,13 @@ int main(int argc, char* argv[]) {
                      &AlertPresenter::present);
     QObject::connect(&scheduler, &AlarmScheduler::ringEnded, &presenter, &AlertPresenter::withdraw);
     QObject::connect(&presenter, &AlertPresenter::stopPressed, &scheduler, [&](const QString& id) {
-        scheduler.stop(id.toStdString());
+        (void)scheduler.stop(id.toStdString());
         actions.stopAlarm(id);
     });
     QObject::connect(&presenter, &AlertPresenter::challengePressed, &scheduler,
                      [&](const QString& id) { actions.openChallenge(id); });
     QObject::connect(&presenter, &AlertPresenter::dismissed, &scheduler,
-                     [&](const QString& id) { scheduler.stop(id.toStdString()); });
+                     [&](const QString& id) { (void)scheduler.stop(id.toStdString()); });
     // Without the permission nothing may ring.
     QObject::connect(&authorization, &AuthorizationState::changed, &scheduler, [&] {
         if (!authorization.isGranted()) {
@@ -184,7 +213,7 @@ int main(int argc, char* argv[]) {
     // Without the alarm framework nothing rings what an earlier full run stored; it stays in the
     // file for the next one.
     if (options->notificationsOnly) {
-        if (const auto stored = (*database)->alarms(); stored && !stored->empty()) {
+        if (const auto stored = database->alarms(); stored && !stored->empty()) {
             qWarning("albrisa-alarmd: notifications only: %zu stored alarms are kept and do not "
                      "ring",
                      stored->size());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "alarmd/sqlite_database.h"
+
 #include <QString>
 
 #include <string_view>
@@ -36,6 +38,9 @@ inline constexpr std::string_view notAuthorized =
     "Albrisa no tiene permiso para programar alarmas.";
 inline constexpr std::string_view otherUser = "Solo el propio usuario puede usar sus alarmas.";
 inline constexpr std::string_view storeFailed = "No se pudo guardar la alarma.";
+inline constexpr std::string_view storageFull = "El almacenamiento del teléfono está lleno.";
+inline constexpr std::string_view storageReadOnly =
+    "El almacenamiento del teléfono no admite cambios (solo lectura).";
 
 inline constexpr std::string_view notificationPermissionQuestion =
     "¿Permitir que Albrisa te envíe notificaciones?";
@@ -65,6 +70,18 @@ namespace albrisa::alarmd {
 // A text of the service's, or any UTF-8 text, as Qt takes it.
 inline QString text(std::string_view value) {
     return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+}
+
+// `failed` ("No se pudo guardar…") and, when the store's failure says why, the reason.
+inline QString storeFailureText(std::string_view failed, std::string_view failure) {
+    switch (sqlite::causeOf(failure)) {
+    case sqlite::Cause::diskFull:
+        return text(failed) + u' ' + text(service_texts::storageFull);
+    case sqlite::Cause::readOnly:
+        return text(failed) + u' ' + text(service_texts::storageReadOnly);
+    default:
+        return text(failed);
+    }
 }
 
 } // namespace albrisa::alarmd

@@ -24,7 +24,8 @@ void SystemSettings::SetAuthorization(const QString& authorization) {
     }
     if (auto stored = authorization_.set(authorization); !stored) {
         qWarning("albrisa-alarmd: could not store the authorization: %s", stored.error().c_str());
-        sendErrorReply(QDBusError::Failed, text(service_texts::storeFailed));
+        sendErrorReply(QDBusError::Failed,
+                       storeFailureText(service_texts::storeFailed, stored.error()));
     }
 }
 
@@ -40,7 +41,8 @@ void SystemSettings::SetNotificationAuthorization(const QString& authorization) 
     if (auto stored = notificationAuthorization_.set(authorization); !stored) {
         qWarning("albrisa-alarmd: could not store the notification authorization: %s",
                  stored.error().c_str());
-        sendErrorReply(QDBusError::Failed, text(service_texts::storeFailed));
+        sendErrorReply(QDBusError::Failed,
+                       storeFailureText(service_texts::storeFailed, stored.error()));
     }
 }
 

@@ -13,8 +13,11 @@
 
 #include <sqlite3.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <functional>
 
 namespace albrisa::test {
@@ -47,6 +50,30 @@ ServiceProcess::ServiceProcess(const PrivateBus& bus, std::filesystem::path data
     process_.setProcessEnvironment(environment);
     process_.setProgram(alarmdProgram());
     process_.setProcessChannelMode(QProcess::SeparateChannels);
+    process_.setChildProcessModifier([this] {
+        // A write past the limit fails with EFBIG instead of killing the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        if (diskFull_) {
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 0;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+    });
+}
+
+bool ServiceProcess::fillDisk(bool full) {
+    diskFull_ = full;
+    if (!isRunning()) {
+        return true;
+    }
+    rlimit limit{};
+    const auto pid = static_cast<pid_t>(process_.processId());
+    if (prlimit(pid, RLIMIT_FSIZE, nullptr, &limit) != 0) {
+        return false;
+    }
+    limit.rlim_cur = full ? 0 : limit.rlim_max;
+    return prlimit(pid, RLIMIT_FSIZE, &limit, nullptr) == 0;
 }
 
 ServiceProcess::~ServiceProcess() {

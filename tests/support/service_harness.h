@@ -36,6 +36,9 @@ public:
     bool isRunning() const { return process_.state() != QProcess::NotRunning; }
     // Lets the next start() play sounds on the sound server of PULSE_SERVER.
     void enableSound() { sound_ = true; }
+    // From now on, and at every start, each write of the service to a file fails as on a full
+    // disk (a file size limit of 0 bytes); false lifts it.
+    bool fillDisk(bool full);
     // Runs a second process with the same arguments and gives its exit code and error output.
     std::pair<int, QString> runAnother() const;
     QString errorOutput();
@@ -47,6 +50,7 @@ private:
     std::filesystem::path dataDirectory_;
     QStringList extraArguments_;
     bool sound_ = false;
+    bool diskFull_ = false;
     QProcess process_;
     QString errors_;
 };

@@ -56,24 +56,35 @@ std::optional<ServiceAlarm> alarmFromRow(sqlite3_stmt* row) {
     return alarm;
 }
 
+const char* const schema = "CREATE TABLE IF NOT EXISTS alarms ("
+                           " id TEXT PRIMARY KEY NOT NULL,"
+                           " kind TEXT NOT NULL,"
+                           " weekly INTEGER NOT NULL,"
+                           " at REAL,"
+                           " weekday INTEGER,"
+                           " hour INTEGER,"
+                           " minute INTEGER,"
+                           " sound TEXT NOT NULL,"
+                           " alerting_since REAL);";
+
 } // namespace
 
 std::expected<std::unique_ptr<AlarmDatabase>, std::string>
 AlarmDatabase::open(const std::filesystem::path& path) {
-    const auto db = openFile(path, "CREATE TABLE IF NOT EXISTS alarms ("
-                                   " id TEXT PRIMARY KEY NOT NULL,"
-                                   " kind TEXT NOT NULL,"
-                                   " weekly INTEGER NOT NULL,"
-                                   " at REAL,"
-                                   " weekday INTEGER,"
-                                   " hour INTEGER,"
-                                   " minute INTEGER,"
-                                   " sound TEXT NOT NULL,"
-                                   " alerting_since REAL);");
+    const auto db = openFile(path, schema);
     if (!db) {
         return std::unexpected(db.error());
     }
-    return std::unique_ptr<AlarmDatabase>(new AlarmDatabase(*db));
+    return std::unique_ptr<AlarmDatabase>(new AlarmDatabase(*db, path, schema, std::nullopt));
+}
+
+std::expected<std::unique_ptr<AlarmDatabase>, std::string>
+AlarmDatabase::openReadOnly(const std::filesystem::path& path, std::string cause) {
+    const auto db = openImmutable(path, schema);
+    if (!db) {
+        return std::unexpected(db.error());
+    }
+    return std::unique_ptr<AlarmDatabase>(new AlarmDatabase(*db, path, schema, std::move(cause)));
 }
 
 std::expected<std::vector<ServiceAlarm>, std::string> AlarmDatabase::alarms() const {
@@ -99,6 +110,9 @@ std::expected<std::vector<ServiceAlarm>, std::string> AlarmDatabase::alarms() co
 }
 
 std::expected<void, std::string> AlarmDatabase::save(const ServiceAlarm& alarm) {
+    if (auto ready = writable(); !ready) {
+        return ready;
+    }
     auto statement = prepare(db_, "INSERT OR REPLACE INTO alarms (id, kind, weekly, at, weekday, "
                                   "hour, minute, sound, alerting_since) "
                                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");

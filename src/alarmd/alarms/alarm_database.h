@@ -22,6 +22,10 @@ public:
     // Opens (creating when missing) the file and its folder.
     static std::expected<std::unique_ptr<AlarmDatabase>, std::string>
     open(const std::filesystem::path& path);
+    // Opens the file as it stands for reading; changes fail with `cause` until the file takes
+    // writes again.
+    static std::expected<std::unique_ptr<AlarmDatabase>, std::string>
+    openReadOnly(const std::filesystem::path& path, std::string cause);
 
     // Every stored alarm; rows that do not describe a valid alarm are left out.
     std::expected<std::vector<ServiceAlarm>, std::string> alarms() const;
@@ -31,7 +35,7 @@ public:
     std::expected<void, std::string> removeAll();
 
 private:
-    explicit AlarmDatabase(sqlite3* db) : SqliteDatabase(db) {}
+    using SqliteDatabase::SqliteDatabase;
 };
 
 } // namespace albrisa::alarmd

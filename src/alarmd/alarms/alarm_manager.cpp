@@ -85,7 +85,8 @@ void AlarmManager::schedule(const std::expected<ServiceAlarm, std::string>& requ
     }
     if (auto scheduled = scheduler_.schedule(*request); !scheduled) {
         qWarning("albrisa-alarmd: could not store an alarm: %s", scheduled.error().c_str());
-        sendErrorReply(QDBusError::Failed, text(service_texts::storeFailed));
+        sendErrorReply(QDBusError::Failed,
+                       storeFailureText(service_texts::storeFailed, scheduled.error()));
     }
 }
 
@@ -111,17 +112,31 @@ void AlarmManager::Cancel(const QString& id) {
     if (!acceptCaller(*this, text(service_texts::otherUser))) {
         return;
     }
-    if (const auto alarmId = checkedAlarmId(id.toStdString())) {
-        scheduler_.cancel(*alarmId);
+    const auto alarmId = checkedAlarmId(id.toStdString());
+    if (!alarmId) {
+        sendErrorReply(invalidArgument, QString::fromStdString(alarmId.error()));
+        return;
     }
+    replyToWrite(scheduler_.cancel(*alarmId));
 }
 
 void AlarmManager::Stop(const QString& id) {
     if (!acceptCaller(*this, text(service_texts::otherUser))) {
         return;
     }
-    if (const auto alarmId = checkedAlarmId(id.toStdString())) {
-        scheduler_.stop(*alarmId);
+    const auto alarmId = checkedAlarmId(id.toStdString());
+    if (!alarmId) {
+        sendErrorReply(invalidArgument, QString::fromStdString(alarmId.error()));
+        return;
+    }
+    replyToWrite(scheduler_.stop(*alarmId));
+}
+
+// The change is made; a write the disk refused is the call's error all the same.
+void AlarmManager::replyToWrite(const std::expected<void, std::string>& written) {
+    if (!written) {
+        sendErrorReply(QDBusError::Failed,
+                       storeFailureText(service_texts::storeFailed, written.error()));
     }
 }
 

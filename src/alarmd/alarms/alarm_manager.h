@@ -61,6 +61,7 @@ signals:
 private:
     void schedule(const std::expected<ServiceAlarm, std::string>& request);
     void ask(bool replyWhenAnswered);
+    void replyToWrite(const std::expected<void, std::string>& written);
 
     AlarmScheduler& scheduler_;
     AuthorizationState& authorization_;

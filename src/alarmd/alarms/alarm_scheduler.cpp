@@ -7,14 +7,29 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <utility>
 
 namespace albrisa::alarmd {
 
 AlarmScheduler::AlarmScheduler(AlarmDatabase& database, WallClockTimer& timer,
-                               CalendarSource calendar, QObject* parent)
+                               CalendarSource calendar, std::chrono::milliseconds retryInterval,
+                               QObject* parent)
     : QObject(parent), database_(database), timer_(timer), calendar_(std::move(calendar)) {
     connect(&timer_, &WallClockTimer::expired, this, &AlarmScheduler::update);
     connect(&timer_, &WallClockTimer::clockChanged, this, &AlarmScheduler::recompute);
+    retry_.setSingleShot(true);
+    retry_.setInterval(retryInterval);
+    connect(&retry_, &QTimer::timeout, this, &AlarmScheduler::retryWrites);
+}
+
+AlarmScheduler::~AlarmScheduler() {
+    // A last try, so that the next start reads what this one decided.
+    if (!unsaved_.empty()) {
+        retryWrites();
+    }
+    if (!unsaved_.empty()) {
+        qWarning("albrisa-alarmd: %zu alarm changes were never written", unsaved_.size());
+    }
 }
 
 std::expected<void, std::string> AlarmScheduler::start() {
@@ -28,21 +43,14 @@ std::expected<void, std::string> AlarmScheduler::start() {
     for (ServiceAlarm& alarm : *stored) {
         auto resumed = alarm_timing::resumed(alarm, now, calendar);
         if (!resumed) {
-            if (!database_.remove(alarm.id)) {
-                qWarning("albrisa-alarmd: could not remove the missed alarm %s", alarm.id.c_str());
-            }
+            (void)persist(alarm.id); // not in memory: removes it
             continue;
         }
-        if (!store(*resumed)) {
-            // Kept in memory all the same: it must still ring.
-            alarms_.push_back(*resumed);
-        }
+        (void)store(*resumed);
         if (resumed->isAlerting()) {
             ringingAgain.push_back(*resumed);
         }
     }
-    std::sort(alarms_.begin(), alarms_.end(),
-              [](const ServiceAlarm& a, const ServiceAlarm& b) { return a.id < b.id; });
     for (const ServiceAlarm& alarm : ringingAgain) {
         emit ringStarted(alarm);
     }
@@ -60,12 +68,7 @@ std::vector<ServiceAlarm>::iterator AlarmScheduler::find(const std::string& id) 
                         [&](const ServiceAlarm& alarm) { return alarm.id == id; });
 }
 
-std::expected<void, std::string> AlarmScheduler::store(const ServiceAlarm& alarm) {
-    if (auto saved = database_.save(alarm); !saved) {
-        qWarning("albrisa-alarmd: could not write the alarm %s: %s", alarm.id.c_str(),
-                 saved.error().c_str());
-        return saved;
-    }
+void AlarmScheduler::put(const ServiceAlarm& alarm) {
     const auto at = std::lower_bound(
         alarms_.begin(), alarms_.end(), alarm.id,
         [](const ServiceAlarm& held, const std::string& id) { return held.id < id; });
@@ -74,25 +77,76 @@ std::expected<void, std::string> AlarmScheduler::store(const ServiceAlarm& alarm
     } else {
         alarms_.insert(at, alarm);
     }
-    return {};
 }
 
-bool AlarmScheduler::drop(const std::string& id) {
+std::expected<void, std::string> AlarmScheduler::store(const ServiceAlarm& alarm) {
+    put(alarm);
+    return persist(alarm.id);
+}
+
+std::expected<void, std::string> AlarmScheduler::drop(const std::string& id) {
     const auto at = find(id);
     if (at == alarms_.end()) {
-        return false;
-    }
-    if (auto removed = database_.remove(id); !removed) {
-        qWarning("albrisa-alarmd: could not remove the alarm %s: %s", id.c_str(),
-                 removed.error().c_str());
-        return false;
+        return {};
     }
     const bool wasRinging = at->isAlerting();
     alarms_.erase(at);
     if (wasRinging) {
         emit ringEnded(QString::fromStdString(id));
     }
-    return true;
+    return persist(id);
+}
+
+std::expected<void, std::string> AlarmScheduler::persist(const std::string& id) {
+    const auto at = find(id);
+    auto written = at != alarms_.end() ? database_.save(*at) : database_.remove(id);
+    if (written) {
+        wrote(id);
+    } else {
+        writeFailed(id, written.error());
+    }
+    return written;
+}
+
+void AlarmScheduler::wrote(const std::string& id) {
+    unsaved_.erase(id);
+    if (unsaved_.empty()) {
+        if (writesFailed_) {
+            writesFailed_ = false;
+            qInfo("albrisa-alarmd: the alarms are written again");
+        }
+        return;
+    }
+    // A write that lands takes the ones that waited with it.
+    if (!retrying_) {
+        retryWrites();
+    }
+}
+
+void AlarmScheduler::writeFailed(const std::string& id, const std::string& error) {
+    if (!writesFailed_) {
+        writesFailed_ = true;
+        qWarning("albrisa-alarmd: could not write the alarms: %s; they take effect all the same "
+                 "and are written again every %lld s",
+                 error.c_str(),
+                 static_cast<long long>(
+                     std::chrono::duration_cast<std::chrono::seconds>(retry_.intervalAsDuration())
+                         .count()));
+    }
+    unsaved_.insert(id);
+    if (!retry_.isActive()) {
+        retry_.start();
+    }
+}
+
+void AlarmScheduler::retryWrites() {
+    retrying_ = true;
+    for (const std::string& id : std::set(unsaved_)) {
+        if (!persist(id)) {
+            break;
+        }
+    }
+    retrying_ = false;
 }
 
 std::expected<void, std::string> AlarmScheduler::schedule(ServiceAlarm alarm) {
@@ -102,9 +156,12 @@ std::expected<void, std::string> AlarmScheduler::schedule(ServiceAlarm alarm) {
         alarm = alarm_timing::recomputed(std::move(alarm), WallClockTimer::now(), calendar_());
     }
     alarm.alertingSince = std::nullopt;
-    if (auto stored = store(alarm); !stored) {
-        return stored;
+    // Written first: a schedule the disk refused is no schedule.
+    if (auto saved = database_.save(alarm); !saved) {
+        return saved;
     }
+    put(alarm);
+    wrote(alarm.id);
     if (wasRinging) {
         emit ringEnded(QString::fromStdString(alarm.id));
     }
@@ -113,19 +170,19 @@ std::expected<void, std::string> AlarmScheduler::schedule(ServiceAlarm alarm) {
     return {};
 }
 
-void AlarmScheduler::cancel(const std::string& id) {
-    if (drop(id)) {
-        arm();
-        emit alarmsChanged();
+std::expected<void, std::string> AlarmScheduler::cancel(const std::string& id) {
+    if (!holds(id)) {
+        // Gone already; its removal may still wait for the disk.
+        return unsaved_.contains(id) ? persist(id) : std::expected<void, std::string>();
     }
+    auto removed = drop(id);
+    arm();
+    emit alarmsChanged();
+    return removed;
 }
 
 void AlarmScheduler::cancelAll() {
     if (alarms_.empty()) {
-        return;
-    }
-    if (auto removed = database_.removeAll(); !removed) {
-        qWarning("albrisa-alarmd: could not remove the alarms: %s", removed.error().c_str());
         return;
     }
     std::vector<ServiceAlarm> gone;
@@ -135,25 +192,37 @@ void AlarmScheduler::cancelAll() {
             emit ringEnded(QString::fromStdString(alarm.id));
         }
     }
+    if (auto removed = database_.removeAll(); removed) {
+        const std::set<std::string> waiting = std::exchange(unsaved_, {});
+        for (const std::string& id : waiting) {
+            wrote(id);
+        }
+    } else {
+        for (const ServiceAlarm& alarm : gone) {
+            writeFailed(alarm.id, removed.error());
+        }
+    }
     arm();
     emit alarmsChanged();
 }
 
-void AlarmScheduler::stop(const std::string& id) {
+std::expected<void, std::string> AlarmScheduler::stop(const std::string& id) {
     const auto at = find(id);
     if (at == alarms_.end() || !at->isAlerting()) {
-        return;
+        // Not ringing; a stop that has not reached the disk yet is tried again.
+        return unsaved_.contains(id) ? persist(id) : std::expected<void, std::string>();
     }
     const auto after = alarm_timing::afterRing(*at, WallClockTimer::now(), calendar_());
-    const bool changed = after ? store(*after).has_value() : drop(id);
-    if (!changed) {
-        return;
-    }
+    std::expected<void, std::string> written;
     if (after) {
+        written = store(*after);
         emit ringEnded(QString::fromStdString(id));
+    } else {
+        written = drop(id);
     }
     arm();
     emit alarmsChanged();
+    return written;
 }
 
 void AlarmScheduler::recompute() {
@@ -166,7 +235,8 @@ void AlarmScheduler::recompute() {
         }
         const ServiceAlarm moved = alarm_timing::recomputed(alarm, now, calendar);
         if (moved != alarm) {
-            changed = store(moved).has_value() || changed;
+            (void)store(moved);
+            changed = true;
         }
     }
     if (changed) {
@@ -183,24 +253,23 @@ void AlarmScheduler::update() {
     std::vector<ServiceAlarm> started;
     for (const ServiceAlarm& alarm : std::vector(alarms_)) {
         if (alarm_timing::hasRungOut(alarm, now)) {
-            const auto after = alarm_timing::afterRing(alarm, now, calendar);
-            if (after ? store(*after).has_value() : drop(alarm.id)) {
-                if (after) {
-                    emit ringEnded(QString::fromStdString(alarm.id));
-                }
-                changed = true;
+            if (const auto after = alarm_timing::afterRing(alarm, now, calendar)) {
+                (void)store(*after);
+                emit ringEnded(QString::fromStdString(alarm.id));
+            } else {
+                (void)drop(alarm.id);
             }
+            changed = true;
         } else if (alarm_timing::isTooLate(alarm, now)) {
-            changed = (alarm.isWeekly()
-                           ? store(alarm_timing::recomputed(alarm, now, calendar)).has_value()
-                           : drop(alarm.id)) ||
-                      changed;
+            if (alarm.isWeekly()) {
+                (void)store(alarm_timing::recomputed(alarm, now, calendar));
+            } else {
+                (void)drop(alarm.id);
+            }
+            changed = true;
         } else if (alarm_timing::isDue(alarm, now)) {
             const ServiceAlarm ringing = alarm_timing::ringing(alarm, now, calendar);
-            if (!store(ringing)) {
-                // Ring all the same: a late write must not silence the alarm.
-                *find(alarm.id) = ringing;
-            }
+            (void)store(ringing);
             started.push_back(ringing);
             changed = true;
         }

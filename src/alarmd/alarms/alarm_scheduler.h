@@ -4,9 +4,12 @@
 #include "model/calendar.h"
 
 #include <QObject>
+#include <QTimer>
 
+#include <chrono>
 #include <expected>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,17 +18,24 @@ namespace albrisa::alarmd {
 class AlarmDatabase;
 class WallClockTimer;
 
-// The alarms the service holds and their rings: every change is written to the database before
-// it is made in memory (a failed write changes nothing), the wall-clock timer is armed for the
-// earliest instant, and due alarms start ringing. A ring lasts until the alarm is stopped or
-// cancelled, or for the longest ring.
+// The alarms the service holds and their rings: the wall-clock timer is armed for the earliest
+// instant, and due alarms start ringing. A ring lasts until the alarm is stopped or cancelled, or
+// for the longest ring.
+//
+// A new or changed schedule is written to the database before it is taken (a failed write
+// changes nothing). Everything else (a stop, a cancel, a ring's start and end, a new instant)
+// takes effect in memory at once, whatever the disk does: an alarm stopped on a full disk stops
+// ringing. A write that fails is said once in the log and tried again every `retryInterval`, on
+// the next write that lands, and when the scheduler is destroyed.
 class AlarmScheduler : public QObject {
     Q_OBJECT
 public:
     using CalendarSource = std::function<Calendar()>;
 
     AlarmScheduler(AlarmDatabase& database, WallClockTimer& timer, CalendarSource calendar,
+                   std::chrono::milliseconds retryInterval = std::chrono::seconds(30),
                    QObject* parent = nullptr);
+    ~AlarmScheduler() override;
 
     // Reads the stored alarms, brings them up to now (missed, ringing, weekly) and arms the timer.
     std::expected<void, std::string> start();
@@ -36,11 +46,16 @@ public:
 
     // Adds the alarm or replaces the one with its id.
     std::expected<void, std::string> schedule(ServiceAlarm alarm);
-    // Removes the alarm, ringing or not; an unknown id is no change.
-    void cancel(const std::string& id);
+    // Removes the alarm, ringing or not; an unknown id is no change. Fails when the removal
+    // could not be written yet.
+    std::expected<void, std::string> cancel(const std::string& id);
     void cancelAll();
-    // Ends the ring: a fixed alarm is then done, a weekly one waits for its next instant.
-    void stop(const std::string& id);
+    // Ends the ring: a fixed alarm is then done, a weekly one waits for its next instant. Fails
+    // when the change could not be written yet.
+    std::expected<void, std::string> stop(const std::string& id);
+
+    // Whether a change made in memory is still to be written.
+    bool hasUnsavedChanges() const { return !unsaved_.empty(); }
 
     // Weekly instants again from now (a zone or clock change), then any due ring.
     void recompute();
@@ -52,9 +67,18 @@ signals:
 
 private:
     void update();
-    // Writes the alarm and puts it in the list; nothing changes when the write fails.
+    // Puts the alarm in the list, then writes it.
     std::expected<void, std::string> store(const ServiceAlarm& alarm);
-    bool drop(const std::string& id);
+    void put(const ServiceAlarm& alarm);
+    // Takes the alarm out of the list, ending its ring, then removes it from the database; an
+    // unknown id is no change.
+    std::expected<void, std::string> drop(const std::string& id);
+    // Writes the alarm as memory holds it (removes it when memory does not).
+    std::expected<void, std::string> persist(const std::string& id);
+    // After the id's row was written: writes the ones that wait too.
+    void wrote(const std::string& id);
+    void writeFailed(const std::string& id, const std::string& error);
+    void retryWrites();
     std::vector<ServiceAlarm>::iterator find(const std::string& id);
     void arm();
 
@@ -62,6 +86,11 @@ private:
     WallClockTimer& timer_;
     CalendarSource calendar_;
     std::vector<ServiceAlarm> alarms_;
+    // Ids whose stored row lags behind memory.
+    std::set<std::string> unsaved_;
+    QTimer retry_;
+    bool writesFailed_ = false; // said in the log until the writes land again
+    bool retrying_ = false;
 };
 
 } // namespace albrisa::alarmd

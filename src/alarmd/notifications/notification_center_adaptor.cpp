@@ -81,7 +81,8 @@ void NotificationCenterAdaptor::SetCategories(const QList<QVariantMap>& categori
     if (auto stored = parts_.scheduler.setCategories(std::move(*checked)); !stored) {
         qWarning("albrisa-alarmd: could not store the notification categories: %s",
                  stored.error().c_str());
-        refuse(message, failed, text(service_texts::notificationStoreFailed));
+        refuse(message, failed,
+               storeFailureText(service_texts::notificationStoreFailed, stored.error()));
     }
 }
 
@@ -115,7 +116,8 @@ void NotificationCenterAdaptor::AddRequest(const QString& id, const QVariantMap&
                                 .trigger = *checkedTrigger,
                                 .next = std::nullopt};
     if (auto stored = parts_.scheduler.add(std::move(request)); !stored) {
-        refuse(message, failed, text(service_texts::notificationStoreFailed));
+        refuse(message, failed,
+               storeFailureText(service_texts::notificationStoreFailed, stored.error()));
     }
 }
 
@@ -127,7 +129,8 @@ void NotificationCenterAdaptor::RemovePendingRequests(const QStringList& ids,
     if (auto removed = parts_.scheduler.removePending(ids); !removed) {
         qWarning("albrisa-alarmd: could not remove notification requests: %s",
                  removed.error().c_str());
-        refuse(message, failed, text(service_texts::notificationStoreFailed));
+        refuse(message, failed,
+               storeFailureText(service_texts::notificationStoreFailed, removed.error()));
     }
 }
 
@@ -168,7 +171,8 @@ void NotificationCenterAdaptor::RemoveDeliveredNotifications(const QStringList& 
     if (auto removed = parts_.scheduler.removeDelivered(ids); !removed) {
         qWarning("albrisa-alarmd: could not remove delivered notifications: %s",
                  removed.error().c_str());
-        refuse(message, failed, text(service_texts::notificationStoreFailed));
+        refuse(message, failed,
+               storeFailureText(service_texts::notificationStoreFailed, removed.error()));
         return;
     }
     for (const QString& id : ids) {

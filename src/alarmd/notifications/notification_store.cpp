@@ -111,38 +111,50 @@ NotificationCategory categoryFromJson(const QString& id, const QByteArray& json)
     return category;
 }
 
+const char* const schema = "CREATE TABLE IF NOT EXISTS notification_requests ("
+                           " id TEXT PRIMARY KEY NOT NULL,"
+                           " title TEXT NOT NULL,"
+                           " body TEXT NOT NULL,"
+                           " sound TEXT NOT NULL,"
+                           " category TEXT NOT NULL,"
+                           " thread TEXT NOT NULL,"
+                           " interruption_level TEXT NOT NULL,"
+                           " relevance REAL NOT NULL,"
+                           " year INTEGER, month INTEGER, day INTEGER, weekday INTEGER,"
+                           " hour INTEGER, minute INTEGER, second INTEGER,"
+                           " repeats INTEGER NOT NULL,"
+                           " next REAL);"
+                           "CREATE TABLE IF NOT EXISTS delivered_notifications ("
+                           " id TEXT PRIMARY KEY NOT NULL,"
+                           " delivered_at REAL NOT NULL);"
+                           "CREATE TABLE IF NOT EXISTS notification_categories ("
+                           " position INTEGER PRIMARY KEY NOT NULL,"
+                           " id TEXT NOT NULL,"
+                           " description TEXT NOT NULL);";
+
 } // namespace
 
 std::expected<std::unique_ptr<NotificationStore>, std::string>
 NotificationStore::open(const std::filesystem::path& path) {
-    const auto db = openFile(path, "CREATE TABLE IF NOT EXISTS notification_requests ("
-                                   " id TEXT PRIMARY KEY NOT NULL,"
-                                   " title TEXT NOT NULL,"
-                                   " body TEXT NOT NULL,"
-                                   " sound TEXT NOT NULL,"
-                                   " category TEXT NOT NULL,"
-                                   " thread TEXT NOT NULL,"
-                                   " interruption_level TEXT NOT NULL,"
-                                   " relevance REAL NOT NULL,"
-                                   " year INTEGER, month INTEGER, day INTEGER, weekday INTEGER,"
-                                   " hour INTEGER, minute INTEGER, second INTEGER,"
-                                   " repeats INTEGER NOT NULL,"
-                                   " next REAL);"
-                                   "CREATE TABLE IF NOT EXISTS delivered_notifications ("
-                                   " id TEXT PRIMARY KEY NOT NULL,"
-                                   " delivered_at REAL NOT NULL);"
-                                   "CREATE TABLE IF NOT EXISTS notification_categories ("
-                                   " position INTEGER PRIMARY KEY NOT NULL,"
-                                   " id TEXT NOT NULL,"
-                                   " description TEXT NOT NULL);");
+    const auto db = openFile(path, schema);
     if (!db) {
         return std::unexpected(db.error());
     }
-    return std::unique_ptr<NotificationStore>(new NotificationStore(*db));
+    return std::unique_ptr<NotificationStore>(
+        new NotificationStore(*db, path, schema, std::nullopt));
 }
 
-std::expected<void, std::string> NotificationStore::run(const char* sql,
-                                                        const QStringList& texts) const {
+std::expected<std::unique_ptr<NotificationStore>, std::string>
+NotificationStore::openReadOnly(const std::filesystem::path& path, std::string cause) {
+    const auto db = openImmutable(path, schema);
+    if (!db) {
+        return std::unexpected(db.error());
+    }
+    return std::unique_ptr<NotificationStore>(
+        new NotificationStore(*db, path, schema, std::move(cause)));
+}
+
+std::expected<void, std::string> NotificationStore::run(const char* sql, const QStringList& texts) {
     std::vector<QByteArray> utf8;
     utf8.reserve(std::size_t(texts.size()));
     std::vector<std::string_view> views;
@@ -155,6 +167,9 @@ std::expected<void, std::string> NotificationStore::run(const char* sql,
 
 template <typename Change>
 std::expected<void, std::string> NotificationStore::transaction(Change change) {
+    if (auto ready = writable(); !ready) {
+        return ready;
+    }
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
         return failure(db_);
     }
@@ -190,6 +205,9 @@ std::expected<std::vector<NotificationRequest>, std::string> NotificationStore::
 }
 
 std::expected<void, std::string> NotificationStore::saveRequest(const NotificationRequest& r) {
+    if (auto ready = writable(); !ready) {
+        return ready;
+    }
     auto statement = prepare(
         db_, "INSERT OR REPLACE INTO notification_requests (id, title, body, sound, category, "
              "thread, interruption_level, relevance, year, month, day, weekday, hour, minute, "
@@ -255,6 +273,9 @@ NotificationStore::delivered() const {
 
 std::expected<void, std::string>
 NotificationStore::saveDelivered(const DeliveredNotification& delivered) {
+    if (auto ready = writable(); !ready) {
+        return ready;
+    }
     auto statement = prepare(db_, "INSERT OR REPLACE INTO delivered_notifications "
                                   "(id, delivered_at) VALUES (?1, ?2)");
     if (!statement) {

@@ -24,6 +24,10 @@ class NotificationStore : public SqliteDatabase {
 public:
     static std::expected<std::unique_ptr<NotificationStore>, std::string>
     open(const std::filesystem::path& path);
+    // Opens the file as it stands for reading; changes fail with `cause` until the file takes
+    // writes again.
+    static std::expected<std::unique_ptr<NotificationStore>, std::string>
+    openReadOnly(const std::filesystem::path& path, std::string cause);
 
     // Rows that do not describe a valid request are left out; in id order.
     std::expected<std::vector<NotificationRequest>, std::string> requests() const;
@@ -43,10 +47,10 @@ public:
     replaceCategories(const std::vector<NotificationCategory>& categories);
 
 private:
-    explicit NotificationStore(sqlite3* db) : SqliteDatabase(db) {}
+    using SqliteDatabase::SqliteDatabase;
     // Runs `change` inside one transaction; rolls back when it fails.
     template <typename Change> std::expected<void, std::string> transaction(Change change);
-    std::expected<void, std::string> run(const char* sql, const QStringList& texts) const;
+    std::expected<void, std::string> run(const char* sql, const QStringList& texts);
 };
 
 } // namespace albrisa::alarmd
