@@ -8,6 +8,7 @@
 
 #include <QCoroDBusPendingReply>
 #include <QDBusPendingCallWatcher>
+#include <QtDebug>
 
 #include <algorithm>
 
@@ -65,8 +66,20 @@ AlarmServiceBackend::AlarmServiceBackend(const QDBusConnection& bus, const Clock
             &AlarmServiceBackend::receiveAlarms);
     connect(manager_.get(), &AlarmManagerProxy::AuthorizationChanged, this,
             &AlarmServiceBackend::receiveAuthorization);
-    // The controller reads the permission as soon as it is built.
-    authorization_ = authorizationFromText(manager_->authorization());
+    // The permission as the service holds it arrives soon after; until then the controller
+    // reads the last known one (not determined).
+    auto* watcher =
+        new QDBusPendingCallWatcher(manager_->connection().asyncCall(servicePropertyCall(
+                                        manager_->interface(), QStringLiteral("Authorization"))),
+                                    this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this](QDBusPendingCallWatcher* finished) {
+                finished->deleteLater();
+                const QDBusPendingReply<QDBusVariant> reply = *finished;
+                if (!reply.isError()) {
+                    receiveAuthorization(reply.value().variant().toString());
+                }
+            });
 }
 
 AlarmServiceBackend::~AlarmServiceBackend() = default;
@@ -110,18 +123,25 @@ QCoro::Task<AlarmAuthorization> AlarmServiceBackend::requestAuthorization() {
 
 BackendResult<std::vector<SystemAlarm>> AlarmServiceBackend::alarms() const {
     if (!picture_) {
-        QDBusPendingReply<QList<QVariantMap>> reply = manager_->Alarms();
-        reply.waitForFinished();
-        if (reply.isError()) {
-            return std::unexpected(backendError(reply.error()));
-        }
-        picture_ = systemAlarms(reply.value());
+        return std::unexpected(listError_.value_or(
+            BackendError{.localizedDescription = texts::alarmServiceUnreachable, .name = {}}));
     }
     return *picture_;
 }
 
 QCoro::Task<> AlarmServiceBackend::refresh() {
-    co_return;
+    co_await currentAuthorization();
+    QDBusPendingReply<QList<QVariantMap>> reply = manager_->Alarms();
+    co_await reply;
+    // A list that could not be read leaves the picture as it was.
+    if (reply.isError()) {
+        qWarning("albrisa: could not read the alarm service's alarms: %s",
+                 qPrintable(reply.error().message()));
+        listError_ = backendError(reply.error());
+        co_return;
+    }
+    listError_.reset();
+    picture_ = systemAlarms(reply.value());
 }
 
 QCoro::Task<BackendResult<void>> AlarmServiceBackend::schedule(Uuid id, AlarmKind kind,

@@ -18,7 +18,8 @@ class Clock;
 // The alarm backend over the alarm service's AlarmManager1 interface. Its picture of the
 // service's alarms follows the AlarmsChanged signal, which the service sends before the reply
 // of the call that caused it, so alarms() answers without a round trip and is current once a
-// call of ours has returned.
+// call of ours has returned; refresh() reads it again. Nothing waits for the service: until its
+// first list arrives, alarms() fails.
 class AlarmServiceBackend final : public QObject, public AlarmBackend {
     Q_OBJECT
 public:
@@ -54,7 +55,9 @@ private:
     const Clock& clock_;
     AlarmAuthorization authorization_ = AlarmAuthorization::denied;
     // The service's alarms as last published; absent until the first list arrives.
-    mutable std::optional<std::vector<SystemAlarm>> picture_;
+    std::optional<std::vector<SystemAlarm>> picture_;
+    // Why the last list could not be read.
+    std::optional<BackendError> listError_;
     std::set<Uuid> alertingIds_;
     std::map<Uuid, Timestamp> lastRings_;
     AlarmsCallback onAlarmsChange_;

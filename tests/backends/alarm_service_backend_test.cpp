@@ -46,6 +46,10 @@ private slots:
     void weekdaysOutsideOneToSixAreSentAsSaturday() {
         const auto backend = startAuthorized();
         QVERIFY(backend);
+        // Nothing waits for the service: the list is there once refresh() has read it.
+        QVERIFY(!backend->alarms());
+        await(backend->refresh());
+        QVERIFY(backend->alarms()->empty());
         QCOMPARE(backend->authorization(), AlarmAuthorization::authorized);
         struct Case {
             Weekday weekday;
@@ -136,8 +140,7 @@ private slots:
 
         // A permission change reaches the observer too.
         (void)h->settings.SetAuthorization(QStringLiteral("denied")).waitForFinished();
-        QTRY_COMPARE(permissions.size(), 1u);
-        QCOMPARE(permissions.back(), AlarmAuthorization::denied);
+        QTRY_VERIFY(!permissions.empty() && permissions.back() == AlarmAuthorization::denied);
         QCOMPARE(backend->authorization(), AlarmAuthorization::denied);
         QCOMPARE(await(backend->currentAuthorization()), AlarmAuthorization::denied);
     }
