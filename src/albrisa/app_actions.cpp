@@ -69,58 +69,81 @@ bool AppActions::isIdle() const {
     return std::ranges::all_of(running_, [](const QCoro::Task<>& task) { return task.isReady(); });
 }
 
-bool AppActions::acceptCall() {
-    return acceptCaller(*this, QStringLiteral("Only the user who runs Albrisa may call it."));
+void AppActions::whenAccepted(std::function<void(std::optional<PendingReply>)> handle) {
+    running_.remove_if([](const QCoro::Task<>& task) { return task.isReady(); });
+    if (!calledFromDBus()) {
+        handle(std::nullopt);
+        return;
+    }
+    setDelayedReply(true);
+    // Named first: a temporary handed to a coroutine is destroyed twice by GCC 12.
+    PendingReply reply{connection(), message()};
+    running_.push_back(checkCaller(std::move(reply), std::move(handle)));
+}
+
+QCoro::Task<> AppActions::checkCaller(PendingReply reply,
+                                      std::function<void(std::optional<PendingReply>)> handle) {
+    const QString sender = reply.call.service();
+    if (!co_await isOwnUser(reply.bus, sender)) {
+        reply.bus.send(reply.call.createErrorReply(
+            QDBusError::AccessDenied,
+            QStringLiteral("Only the user who runs Albrisa may call it.")));
+        co_return;
+    }
+    handle(std::move(reply));
+}
+
+void AppActions::answer(const std::optional<PendingReply>& reply, QDBusError::ErrorType error,
+                        const QString& message) {
+    if (reply) {
+        reply->bus.send(error == QDBusError::NoError
+                            ? reply->call.createReply()
+                            : reply->call.createErrorReply(error, message));
+    }
 }
 
 void AppActions::Activate(const QVariantMap& /*platformData*/) {
-    if (acceptCall()) {
+    whenAccepted([this](std::optional<PendingReply> reply) {
         emit raiseRequested();
-    }
+        answer(reply);
+    });
 }
 
 void AppActions::Open(const QStringList& /*uris*/, const QString& /*hint*/,
                       const QVariantMap& /*platformData*/) {
     // There are no documents to open: opening anything just brings the app up.
-    if (acceptCall()) {
-        emit raiseRequested();
-    }
+    Activate({});
 }
 
 void AppActions::ActivateAction(const QString& actionName, const QVariantList& parameter,
                                 const QVariantMap& /*platformData*/) {
-    if (!acceptCall()) {
-        return;
-    }
-    if (actionName == app_bus::notificationResponseAction) {
-        respondToNotification(parameter);
-        return;
-    }
-    const auto action = appActionNamed(actionName);
-    if (!action) {
-        sendErrorReply(QDBusError::InvalidArgs,
-                       QStringLiteral("Unknown action \"%1\".").arg(actionName));
-        return;
-    }
-    if (!isAlarmParameter(parameter)) {
-        sendErrorReply(QDBusError::InvalidArgs,
-                       QStringLiteral("The parameter must be an alarm id (UUID text)."));
-        return;
-    }
-    std::optional<PendingReply> reply;
-    if (calledFromDBus()) {
-        setDelayedReply(true);
-        reply = PendingReply{connection(), message()};
-    }
-    start(*action, std::move(reply));
+    whenAccepted([this, actionName, parameter](std::optional<PendingReply> reply) {
+        if (actionName == app_bus::notificationResponseAction) {
+            respondToNotification(parameter, reply);
+            return;
+        }
+        const auto action = appActionNamed(actionName);
+        if (!action) {
+            answer(reply, QDBusError::InvalidArgs,
+                   QStringLiteral("Unknown action \"%1\".").arg(actionName));
+            return;
+        }
+        if (!isAlarmParameter(parameter)) {
+            answer(reply, QDBusError::InvalidArgs,
+                   QStringLiteral("The parameter must be an alarm id (UUID text)."));
+            return;
+        }
+        start(*action, std::move(reply));
+    });
 }
 
-void AppActions::respondToNotification(const QVariantList& parameter) {
+void AppActions::respondToNotification(const QVariantList& parameter,
+                                       const std::optional<PendingReply>& reply) {
     const auto response = notificationResponseOf(parameter);
     if (!response) {
-        sendErrorReply(QDBusError::InvalidArgs,
-                       QStringLiteral("The parameter must be an array of two texts: the "
-                                      "notification's id and the action."));
+        answer(reply, QDBusError::InvalidArgs,
+               QStringLiteral("The parameter must be an array of two texts: the "
+                              "notification's id and the action."));
         return;
     }
     const auto& [id, action] = *response;
@@ -129,6 +152,7 @@ void AppActions::respondToNotification(const QVariantList& parameter) {
     if (action != QStringLiteral("dismiss")) {
         emit raiseRequested();
     }
+    answer(reply);
     emit actionFinished();
 }
 
@@ -156,11 +180,8 @@ QCoro::Task<> AppActions::perform(AppAction action, std::optional<PendingReply> 
         emit raiseRequested();
         break;
     }
-    if (reply) {
-        reply->bus.send(failed ? reply->call.createErrorReply(QDBusError::Failed,
-                                                              QStringLiteral("The action failed."))
-                               : reply->call.createReply());
-    }
+    answer(reply, failed ? QDBusError::Failed : QDBusError::NoError,
+           QStringLiteral("The action failed."));
     emit actionFinished();
 }
 

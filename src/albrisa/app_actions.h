@@ -5,12 +5,14 @@
 #include <QCoroTask>
 #include <QDBusConnection>
 #include <QDBusContext>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <list>
 #include <optional>
 #include <utility>
@@ -69,16 +71,25 @@ signals:
     void notificationResponded(const QString& id, const QString& action);
 
 private:
-    // Whether the current bus call may go on; when not, it has been answered with an error.
-    bool acceptCall();
-    // Passes on a notification response, or refuses a malformed one.
-    void respondToNotification(const QVariantList& parameter);
-
     // A bus call whose answer is owed until its action has run.
     struct PendingReply {
         QDBusConnection bus;
         QDBusMessage call;
     };
+
+    // Runs `handle` for the current call: at once for a call from this process, else with the
+    // call's reply delayed, once the bus has said (without waiting) that its caller is this
+    // process's own user; another user's call is refused with AccessDenied.
+    void whenAccepted(std::function<void(std::optional<PendingReply>)> handle);
+    QCoro::Task<> checkCaller(PendingReply reply,
+                              std::function<void(std::optional<PendingReply>)> handle);
+    // Answers a bus call (nothing for one from this process): success, or `error` with `message`.
+    static void answer(const std::optional<PendingReply>& reply,
+                       QDBusError::ErrorType error = QDBusError::NoError,
+                       const QString& message = {});
+    // Passes on a notification response, or refuses a malformed one.
+    void respondToNotification(const QVariantList& parameter,
+                               const std::optional<PendingReply>& reply);
     void start(AppAction action, std::optional<PendingReply> reply);
     QCoro::Task<> perform(AppAction action, std::optional<PendingReply> reply);
 

@@ -1,9 +1,11 @@
 #include "bus/caller_check.h"
 
+#include <QCoroDBusPendingReply>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusContext>
 #include <QDBusMessage>
+#include <QDBusPendingReply>
 
 #include <unistd.h>
 
@@ -36,6 +38,16 @@ bool acceptCaller(const QDBusConnection& bus, const QDBusMessage& message, const
     message.setDelayedReply(true);
     bus.send(message.createErrorReply(QDBusError::AccessDenied, refusal));
     return false;
+}
+
+QCoro::Task<bool> isOwnUser(QDBusConnection bus, QString sender) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixUser"));
+    call << sender;
+    QDBusPendingReply<uint> uid = bus.asyncCall(call);
+    co_await uid;
+    co_return uid.isValid() && uid.value() == ::getuid();
 }
 
 } // namespace albrisa

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoroTask>
+
 class QDBusConnection;
 class QDBusContext;
 class QDBusMessage;
@@ -12,5 +14,9 @@ namespace albrisa {
 bool acceptCaller(const QDBusContext& context, const QString& refusal);
 // The same for a call that an adaptor handles by hand (its reply delayed).
 bool acceptCaller(const QDBusConnection& bus, const QDBusMessage& message, const QString& refusal);
+
+// Whether the bus connection `sender` belongs to this process's own Unix user, asked without
+// waiting; false when the bus does not say.
+QCoro::Task<bool> isOwnUser(QDBusConnection bus, QString sender);
 
 } // namespace albrisa
