@@ -3,6 +3,8 @@
 #include "albrisa/app_actions.h"
 #include "controller/alarm_controller.h"
 
+#include <QtDebug>
+
 namespace albrisa {
 
 namespace {
@@ -10,17 +12,21 @@ namespace {
 constexpr int clockInterval = 5000;           // milliseconds
 constexpr int backgroundCheckInterval = 100;  // milliseconds
 constexpr qint64 backgroundWaitLimit = 30000; // milliseconds without any request
+constexpr int exitCheckInterval = 20;         // milliseconds
 
 } // namespace
 
-AppLifetime::AppLifetime(AlarmController& controller, AppActions& actions, QObject* parent)
-    : QObject(parent), controller_(controller), actions_(actions) {
+AppLifetime::AppLifetime(AlarmController& controller, AppActions& actions,
+                         std::chrono::milliseconds exitLimit, QObject* parent)
+    : QObject(parent), controller_(controller), actions_(actions), exitLimit_(exitLimit) {
     clock_.setInterval(clockInterval);
     connect(&clock_, &QTimer::timeout, this, [this] { controller_.tick(); });
     backgroundCheck_.setInterval(backgroundCheckInterval);
     connect(&backgroundCheck_, &QTimer::timeout, this, &AppLifetime::checkBackground);
     connect(&actions_, &AppActions::raiseRequested, this, &AppLifetime::enterFront);
     connect(&actions_, &AppActions::actionFinished, this, [this] { actionRan_ = true; });
+    exitCheck_.setInterval(exitCheckInterval);
+    connect(&exitCheck_, &QTimer::timeout, this, &AppLifetime::checkExit);
 }
 
 void AppLifetime::enterFront() {
@@ -49,8 +55,35 @@ void AppLifetime::checkBackground() {
     if (done ||
         (!actionRan_ && actions_.isIdle() && waitingSince_.hasExpired(backgroundWaitLimit))) {
         backgroundCheck_.stop();
-        emit finished();
+        requestExit();
     }
+}
+
+void AppLifetime::requestExit() {
+    if (exitCheck_.isActive()) {
+        return;
+    }
+    clock_.stop();
+    backgroundCheck_.stop();
+    exitDeadline_.setRemainingTime(exitLimit_);
+    exitCheck_.start();
+    checkExit();
+}
+
+void AppLifetime::checkExit() {
+    const bool idle = controller_.isIdle() && actions_.isIdle();
+    if (!idle && !exitDeadline_.hasExpired()) {
+        return;
+    }
+    exitCheck_.stop();
+    if (!idle) {
+        qWarning("albrisa: quitting before the alarm work queued has run");
+    }
+    controller_.writeOwedState();
+    if (controller_.isSaveOwed()) {
+        qWarning("albrisa: quitting with the last changes unsaved");
+    }
+    emit finished();
 }
 
 } // namespace albrisa

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 
 namespace albrisa {
@@ -12,12 +14,16 @@ class AlarmController;
 class AppActions;
 
 // What drives the controller while the app is in front (the 5-second clock, and activation
-// when there is no window to report it), and when a process started in the background ends:
-// once an action has run and no work is left, or when no request has come for a while.
+// when there is no window to report it), and how the process ends: a process started in the
+// background once an action has run and no work is left, or when no request has come for a
+// while; any process when asked to (its window closed, the session ending). Every way out first
+// lets queued work run and writes an owed save, for `exitLimit` at most.
 class AppLifetime : public QObject {
     Q_OBJECT
 public:
-    AppLifetime(AlarmController& controller, AppActions& actions, QObject* parent = nullptr);
+    AppLifetime(AlarmController& controller, AppActions& actions,
+                std::chrono::milliseconds exitLimit = std::chrono::seconds(5),
+                QObject* parent = nullptr);
 
     // Shows the app's window; the window's scene phase then activates the controller. Without
     // one, coming to the front stands for the window becoming active.
@@ -27,6 +33,8 @@ public:
     void enterFront();
     // Waits in the background for a request; see the class comment.
     void startInBackground();
+    // Ends the process once its work is done and saved; see the class comment.
+    void requestExit();
 
 signals:
     // The process has nothing left to do.
@@ -34,6 +42,7 @@ signals:
 
 private:
     void checkBackground();
+    void checkExit();
 
     AlarmController& controller_;
     AppActions& actions_;
@@ -41,6 +50,9 @@ private:
     QTimer clock_;
     QTimer backgroundCheck_;
     QElapsedTimer waitingSince_;
+    QTimer exitCheck_;
+    std::chrono::milliseconds exitLimit_;
+    QDeadlineTimer exitDeadline_;
     bool inFront_ = false;
     bool actionRan_ = false;
 };

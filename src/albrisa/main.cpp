@@ -3,6 +3,7 @@
 #include "albrisa/app_actions.h"
 #include "albrisa/app_lifetime.h"
 #include "albrisa/app_options.h"
+#include "albrisa/termination_signals.h"
 #include "controller/alarm_controller.h"
 
 #include "backends/alarm_service_backend.h"
@@ -187,6 +188,13 @@ int main(int argc, char* argv[]) {
     lifetime.setWindowShower([&window] { window.showAndRaise(); });
     QObject::connect(&lifetime, &AppLifetime::finished, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    // Closing the window or ending the session lets queued work run and saves before quitting.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &lifetime,
+                     &AppLifetime::requestExit);
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &lifetime,
+                     &AppLifetime::requestExit);
 
     if (!actions.publish(bus)) {
         return fail(QStringLiteral("cannot serve ") + app_bus::objectPath);

@@ -3,6 +3,7 @@
 #include "controller/alarm_backend.h"
 
 #include <QDBusConnection>
+#include <QDBusPendingCall>
 #include <QObject>
 
 #include <memory>
@@ -40,6 +41,7 @@ public:
     void observe(AlarmsCallback onAlarmsChange,
                  AuthorizationCallback onAuthorizationChange) override;
     bool isLimitError(const BackendError& error) const override;
+    bool hasCallsInFlight() const override { return callsInFlight_ > 0; }
 
     // The weekday the service is sent for `weekday`: 1 to 6 as they are, anything else 7
     // (Saturday).
@@ -48,6 +50,8 @@ public:
     static AlarmAuthorization authorizationFromText(const QString& text);
 
 private:
+    // Counts the call until its answer comes.
+    void track(const QDBusPendingCall& call);
     void receiveAlarms(const QList<QVariantMap>& published);
     void receiveAuthorization(const QString& text);
 
@@ -58,6 +62,7 @@ private:
     std::optional<std::vector<SystemAlarm>> picture_;
     // Why the last list could not be read.
     std::optional<BackendError> listError_;
+    int callsInFlight_ = 0; // Cancel and Stop calls not answered yet
     std::set<Uuid> alertingIds_;
     std::map<Uuid, Timestamp> lastRings_;
     AlarmsCallback onAlarmsChange_;

@@ -27,7 +27,8 @@ AlarmController::AlarmController(AlarmBackend& backend, KeyValueStore& store, co
 AlarmController::~AlarmController() = default;
 
 bool AlarmController::isIdle() const {
-    return operations_.isIdle() && (!pendingReconcile_ || pendingReconcile_->isReady());
+    return operations_.isIdle() && (!pendingReconcile_ || pendingReconcile_->isReady()) &&
+           !backend_.hasCallsInFlight();
 }
 
 // Queries

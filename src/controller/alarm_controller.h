@@ -64,9 +64,16 @@ public:
     bool isStateLoaded() const { return isStateLoaded_; }
     // A save failed and has not gone through since.
     bool isSaveOwed() const { return saveOwed_; }
+    // Tries the owed save again now.
+    void writeOwedState() {
+        if (saveOwed_) {
+            writeState();
+        }
+    }
     Timestamp lastWatchdog() const { return lastWatchdog_; }
     const SoundLibrary& sounds() const { return sounds_; }
-    // No queued alarm work is waiting or running, and no delayed reconciliation is pending.
+    // No queued alarm work is waiting or running, no delayed reconciliation is pending, and no
+    // call to the service is on its way.
     bool isIdle() const;
 
     // Queries, from the state and `now`.

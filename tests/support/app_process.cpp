@@ -15,6 +15,8 @@
 #include <QDeadlineTimer>
 #include <QTest>
 
+#include <csignal>
+
 namespace albrisa::test {
 
 namespace {
@@ -89,6 +91,10 @@ std::optional<int> AppProcess::waitForExit() {
         return std::nullopt;
     }
     return process_.exitCode();
+}
+
+bool AppProcess::signal(int number) {
+    return isRunning() && ::kill(static_cast<pid_t>(process_.processId()), number) == 0;
 }
 
 std::pair<int, QString> AppProcess::runAnother(const QStringList& arguments) const {

@@ -30,6 +30,8 @@ public:
     bool isRunning() const { return process_.state() != QProcess::NotRunning; }
     // Waits until it ends by itself; its exit code, or absent when it did not end or crashed.
     std::optional<int> waitForExit();
+    // Sends it a signal (SIGTERM as the session does); false when it is not running.
+    bool signal(int number);
     // Runs another albrisa to its end with the same bus and store: its exit code and error
     // output (-1 when it did not end).
     std::pair<int, QString> runAnother(const QStringList& arguments) const;
