@@ -48,7 +48,28 @@ if [[ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]]; then
 </busconfig>
 CONF
     echo "albrisa: no session bus; using a private one for this run"
-    exec dbus-run-session --config-file="$config" -- env ALBRISA_RUN_BUILT=1 "$0" "$@"
+    exec dbus-run-session --config-file="$config" -- env ALBRISA_RUN_BUILT=1 ALBRISA_PRIVATE_BUS=1 "$0" "$@"
+fi
+
+# The service starts at every login, so alarms ring after a restart with the app closed: a systemd
+# user unit for the graphical session where a user manager runs, else an XDG autostart entry.
+config_home="${XDG_CONFIG_HOME:-$HOME/.config}"
+if [[ -z "${ALBRISA_PRIVATE_BUS:-}" ]]; then
+    if systemctl --user show-environment >/dev/null 2>&1; then
+        units="$config_home/systemd/user"
+        mkdir -p "$units"
+        sed "s|@CMAKE_INSTALL_FULL_BINDIR@/albrisa-alarmd|$service|" \
+            resources/systemd/albrisa-alarmd.service.in >"$units/albrisa-alarmd.service"
+        printf 'SystemdService=albrisa-alarmd.service\n' >>"$services/app.albrisa.AlarmService.service"
+        systemctl --user daemon-reload
+        systemctl --user enable albrisa-alarmd.service >/dev/null 2>&1
+        echo "albrisa: the alarm service starts at every login (systemd user unit albrisa-alarmd.service, enabled)"
+    else
+        mkdir -p "$config_home/autostart"
+        printf '[Desktop Entry]\nType=Application\nName=Albrisa alarm service\nExec=%s\nNoDisplay=true\nX-GNOME-Autostart-enabled=true\n' \
+            "$service" >"$config_home/autostart/albrisa-alarmd.desktop"
+        echo "albrisa: the alarm service starts at every login (autostart entry $config_home/autostart/albrisa-alarmd.desktop)"
+    fi
 fi
 
 owned() {
