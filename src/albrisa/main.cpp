@@ -89,13 +89,6 @@ std::expected<unsigned, QString> alarmServiceVersion(const QDBusConnection& bus)
     return notificationsVersion ? notificationsVersion : version;
 }
 
-// The alarm service's settings page ("Abrir Ajustes"); not waited for.
-void openAlarmSettings(const QDBusConnection& bus) {
-    bus.asyncCall(QDBusMessage::createMethodCall(alarm_service::busName, alarm_service::objectPath,
-                                                 QStringLiteral("app.albrisa.AlarmManager1"),
-                                                 QStringLiteral("OpenSettings")));
-}
-
 // Hands the command line's request to the instance that owns the app's name.
 int forward(const QDBusConnection& bus, const AppOptions& options) {
     if (options.background && !options.action) {
@@ -172,7 +165,7 @@ int main(int argc, char* argv[]) {
     AlarmController controller(*backend, store, clock, sounds);
     AlarmAudioPlayer player(sounds, clock);
     RootScreenModel root(controller, player, clock, secureRandom64);
-    HomeScreenModel home(controller, player, clock, [&bus] { openAlarmSettings(bus); });
+    HomeScreenModel home(controller, player, clock, [&backend] { backend->openSettings(); });
     HomeInfoModel info(controller, clock, *version, readSignatureExpiry(findResourceDirectory()),
                        buildName());
     StatsScreenModel stats(controller, clock, store);

@@ -195,6 +195,10 @@ void AlarmServiceBackend::stop(const Uuid& id) {
     }
 }
 
+void AlarmServiceBackend::openSettings() {
+    (void)manager_->OpenSettings();
+}
+
 void AlarmServiceBackend::observe(AlarmsCallback onAlarmsChange,
                                   AuthorizationCallback onAuthorizationChange) {
     onAlarmsChange_ = std::move(onAlarmsChange);

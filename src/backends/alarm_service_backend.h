@@ -42,6 +42,7 @@ public:
                  AuthorizationCallback onAuthorizationChange) override;
     bool isLimitError(const BackendError& error) const override;
     bool hasCallsInFlight() const override { return callsInFlight_ > 0; }
+    void openSettings() override;
 
     // The weekday the service is sent for `weekday`: 1 to 6 as they are, anything else 7
     // (Saturday).

@@ -227,6 +227,10 @@ void DBusNotificationCenter::removePendingRequests(const QStringList& ids) {
     (void)proxy_->RemovePendingRequests(ids);
 }
 
+void DBusNotificationCenter::openSettings() {
+    (void)proxy_->OpenSettings();
+}
+
 QCoro::Task<BackendResult<std::vector<PendingNotification>>>
 DBusNotificationCenter::pendingRequests() {
     QDBusPendingReply<QList<QVariantMap>> reply = proxy_->PendingRequests();

@@ -27,6 +27,7 @@ public:
     void setCategories(std::vector<notifications::NotificationCategory> categories) override;
     QCoro::Task<BackendResult<void>> add(notifications::NotificationRequest request) override;
     void removePendingRequests(const QStringList& ids) override;
+    void openSettings() override;
     QCoro::Task<BackendResult<std::vector<notifications::PendingNotification>>>
     pendingRequests() override;
     QCoro::Task<BackendResult<std::vector<notifications::DeliveredNotification>>>

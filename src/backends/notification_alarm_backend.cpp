@@ -356,4 +356,8 @@ void NotificationAlarmBackend::startResponse(const QString& id, const QString& a
     responses_.push_back(respond(id, action));
 }
 
+void NotificationAlarmBackend::openSettings() {
+    center_.openSettings();
+}
+
 } // namespace albrisa

@@ -52,6 +52,7 @@ public:
                                               std::optional<std::string> sound) override;
     void cancel(const Uuid& id) override;
     void stop(const Uuid& id) override;
+    void openSettings() override;
     void observe(AlarmsCallback onAlarmsChange,
                  AuthorizationCallback onAuthorizationChange) override;
     bool isLimitError(const BackendError& error) const override;

@@ -49,6 +49,8 @@ public:
     virtual QCoro::Task<BackendResult<void>> add(NotificationRequest request) = 0;
     // Unknown ids are no error; failures are not reported.
     virtual void removePendingRequests(const QStringList& ids) = 0;
+    // Asks the user again for the permission, whatever it is now.
+    virtual void openSettings() = 0;
     virtual QCoro::Task<BackendResult<std::vector<PendingNotification>>> pendingRequests() = 0;
     virtual QCoro::Task<BackendResult<std::vector<DeliveredNotification>>>
     deliveredNotifications() = 0;

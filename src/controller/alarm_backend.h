@@ -102,6 +102,8 @@ public:
     virtual void cancel(const Uuid& id) = 0;
     // Stops the ringing of the alarm.
     virtual void stop(const Uuid& id) = 0;
+    // Opens the service's settings for the app's permission (it asks the user again).
+    virtual void openSettings() = 0;
     // Whether a cancel or stop has not reached the service yet (the process must not end).
     virtual bool hasCallsInFlight() const { return false; }
     // Registers the two callbacks for the backend's life; both run on the main thread.

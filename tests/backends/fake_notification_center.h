@@ -23,6 +23,7 @@ public:
     void setCategories(std::vector<notifications::NotificationCategory> categories) override;
     QCoro::Task<BackendResult<void>> add(notifications::NotificationRequest request) override;
     void removePendingRequests(const QStringList& ids) override;
+    void openSettings() override { ++settingsOpened; }
     QCoro::Task<BackendResult<std::vector<notifications::PendingNotification>>>
     pendingRequests() override;
     QCoro::Task<BackendResult<std::vector<notifications::DeliveredNotification>>>
@@ -54,6 +55,7 @@ public:
     std::vector<std::vector<notifications::NotificationPermission>> permissionRequests;
     QStringList removedPending;
     QStringList removedDelivered;
+    int settingsOpened = 0;
 
 private:
     const Clock& clock_;

@@ -47,6 +47,7 @@ public:
                                               std::optional<std::string> sound) override;
     void cancel(const Uuid& id) override;
     void stop(const Uuid& id) override;
+    void openSettings() override { ++settingsOpened; }
     void observe(AlarmsCallback onAlarmsChange,
                  AuthorizationCallback onAuthorizationChange) override;
     bool isLimitError(const BackendError& error) const override;
@@ -77,6 +78,7 @@ public:
     int count(const std::string& name) const;
     void clearCalls() { calls_.clear(); }
     int observeCount() const { return observeCount_; }
+    int settingsOpened = 0;
 
     static BackendError limitError();
     static BackendError otherError(const QString& description);

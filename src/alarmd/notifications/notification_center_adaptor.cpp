@@ -56,16 +56,27 @@ bool NotificationCenterAdaptor::RequestAuthorization(const QStringList& options,
         return parts_.authorization.isGranted();
     }
     message.setDelayedReply(true);
-    parts_.prompt.ask([this, message](std::optional<QString> answer) {
+    ask([this, message] { bus_.send(message.createReply(parts_.authorization.isGranted())); });
+    return false;
+}
+
+void NotificationCenterAdaptor::OpenSettings(const QDBusMessage& message) {
+    if (!acceptCaller(bus_, message, text(service_texts::otherUser))) {
+        return;
+    }
+    ask([] {});
+}
+
+void NotificationCenterAdaptor::ask(std::function<void()> answered) {
+    parts_.prompt.ask([this, answered = std::move(answered)](std::optional<QString> answer) {
         if (answer) {
             if (auto stored = parts_.authorization.set(*answer); !stored) {
                 qWarning("albrisa-alarmd: could not store the notification authorization: %s",
                          stored.error().c_str());
             }
         }
-        bus_.send(message.createReply(parts_.authorization.isGranted()));
+        answered();
     });
-    return false;
 }
 
 void NotificationCenterAdaptor::SetCategories(const QList<QVariantMap>& categories,

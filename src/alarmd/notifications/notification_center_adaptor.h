@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
+
 namespace albrisa {
 class SoundLibrary;
 }
@@ -47,6 +49,7 @@ public:
 
 public slots:
     bool RequestAuthorization(const QStringList& options, const QDBusMessage& message);
+    void OpenSettings(const QDBusMessage& message);
     void SetCategories(const QList<QVariantMap>& categories, const QDBusMessage& message);
     void AddRequest(const QString& id, const QVariantMap& content, const QVariantMap& trigger,
                     const QDBusMessage& message);
@@ -61,6 +64,8 @@ signals:
 
 private:
     void refuse(const QDBusMessage& message, const QString& error, const QString& text);
+    // Shows the permission question; the answer becomes the permission and `answered` runs.
+    void ask(std::function<void()> answered);
 
     QDBusConnection bus_;
     Parts parts_;
