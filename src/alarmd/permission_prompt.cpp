@@ -1,5 +1,6 @@
 #include "alarmd/permission_prompt.h"
 
+#include "alarmd/alarm_rules.h"
 #include "alarmd/notification_client.h"
 #include "alarmd/service_texts.h"
 #include "bus/app_bus.h"
@@ -37,6 +38,11 @@ PermissionPrompt::PermissionPrompt(NotificationClient& notifications, Wording wo
 }
 
 void PermissionPrompt::ask(std::function<void(std::optional<QString>)> answered) {
+    // Callers beyond the bound get no answer rather than memory without end.
+    if (waiting_.size() >= alarm_rules::maximumWaitingPrompts) {
+        answered(std::nullopt);
+        return;
+    }
     waiting_.push_back(std::move(answered));
     if (asking_) {
         return;

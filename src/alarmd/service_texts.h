@@ -62,6 +62,10 @@ inline constexpr std::string_view invalidAuthorizationOption =
 inline constexpr std::string_view notificationsNotAuthorized =
     "Albrisa no tiene permiso para enviar notificaciones.";
 inline constexpr std::string_view notificationStoreFailed = "No se pudo guardar la notificación.";
+inline constexpr std::string_view requestLimitReached =
+    "Albrisa ya tiene todas las notificaciones programadas que el sistema permite.";
+inline constexpr std::string_view categoryLimitReached =
+    "Albrisa ya tiene todas las categorías de notificación que el sistema permite.";
 
 } // namespace albrisa::alarmd::service_texts
 

@@ -310,6 +310,54 @@ private slots:
         QCOMPARE(h->manager.authorization(), "notDetermined");
     }
 
+    // Like a phone's: 64 pending requests and 64 categories; a replaced request is no new one,
+    // and removing ids the centre does not hold costs nothing.
+    void holdsAtMostSixtyFourRequestsAndCategories() {
+        for (int n = 0; n < 64; ++n) {
+            QCOMPARE(addRequest(QStringLiteral("r%1").arg(n), content("Una"), {{"hour", 9}}).type(),
+                     QDBusError::NoError);
+        }
+        const QDBusError full = addRequest("otra", content("Otra"), {{"hour", 9}});
+        QCOMPARE(full.name(), "app.albrisa.NotificationCenter1.Error.MaximumLimitReached");
+        QVERIFY(!full.message().isEmpty());
+        QCOMPARE(addRequest("r0", content("Cambiada"), {{"hour", 10}}).type(), QDBusError::NoError);
+        QCOMPARE(pending().size(), 64);
+
+        QStringList unknown;
+        for (int n = 0; n < 10000; ++n) {
+            unknown.append(QStringLiteral("nunca-%1").arg(n));
+        }
+        auto removed = center->RemovePendingRequests(unknown + QStringList{"r1"});
+        removed.waitForFinished();
+        QVERIFY(!removed.isError());
+        QCOMPARE(pending().size(), 63);
+
+        QList<QVariantMap> many;
+        for (int n = 0; n < 65; ++n) {
+            many.append(category(QStringLiteral("c%1").arg(n)));
+        }
+        QCOMPARE(setCategories(many).name(),
+                 "app.albrisa.NotificationCenter1.Error.MaximumLimitReached");
+        many.removeLast();
+        QCOMPARE(setCategories(many).type(), QDBusError::NoError);
+    }
+
+    // Callers waiting for the one question are answered together; beyond 64 they are answered
+    // at once, undetermined, instead of piling up.
+    void boundsTheCallersWaitingForTheQuestion() {
+        QCOMPARE(setAuthorization("notDetermined").type(), QDBusError::NoError);
+        std::vector<QDBusPendingReply<bool>> asked;
+        for (int n = 0; n < 70; ++n) {
+            asked.push_back(center->RequestAuthorization({"alert"}));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!notifications.shown().isEmpty(), deliveryTimeout);
+        QTRY_COMPARE(std::ranges::count_if(asked, [](const auto& r) { return r.isFinished(); }), 6);
+        h->sync();
+        notifications.press(notifications.shown().back().id, "allow");
+        QTRY_VERIFY(std::ranges::all_of(asked, [](const auto& r) { return r.isFinished(); }));
+        QCOMPARE(std::ranges::count_if(asked, [](const auto& r) { return r.value(); }), 64);
+    }
+
     void asksTheUserForThePermission() {
         QCOMPARE(setAuthorization("notDetermined").type(), QDBusError::NoError);
         auto asked = center->RequestAuthorization({"alert", "sound"});

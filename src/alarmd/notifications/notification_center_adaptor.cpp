@@ -1,5 +1,6 @@
 #include "alarmd/notifications/notification_center_adaptor.h"
 
+#include "alarmd/alarm_rules.h"
 #include "alarmd/authorization_state.h"
 #include "alarmd/notifications/notification_checks.h"
 #include "alarmd/notifications/notification_presenter.h"
@@ -17,6 +18,7 @@ namespace {
 const QString errorPrefix = QStringLiteral("app.albrisa.NotificationCenter1.Error.");
 const QString invalidArgument = errorPrefix + QStringLiteral("InvalidArgument");
 const QString notAuthorized = errorPrefix + QStringLiteral("NotAuthorized");
+const QString maximumLimitReached = errorPrefix + QStringLiteral("MaximumLimitReached");
 const QString failed = QStringLiteral("org.freedesktop.DBus.Error.Failed");
 
 } // namespace
@@ -84,6 +86,10 @@ void NotificationCenterAdaptor::SetCategories(const QList<QVariantMap>& categori
     if (!acceptCaller(bus_, message, text(service_texts::otherUser))) {
         return;
     }
+    if (std::size_t(categories.size()) > alarm_rules::maximumCategories) {
+        refuse(message, maximumLimitReached, text(service_texts::categoryLimitReached));
+        return;
+    }
     auto checked = notification_checks::checkedCategories(categories);
     if (!checked) {
         refuse(message, invalidArgument, QString::fromStdString(checked.error()));
@@ -120,6 +126,11 @@ void NotificationCenterAdaptor::AddRequest(const QString& id, const QVariantMap&
     }
     if (!parts_.authorization.isGranted()) {
         refuse(message, notAuthorized, text(service_texts::notificationsNotAuthorized));
+        return;
+    }
+    if (!parts_.scheduler.holds(*checkedId) &&
+        parts_.scheduler.pending().size() >= alarm_rules::maximumPendingRequests) {
+        refuse(message, maximumLimitReached, text(service_texts::requestLimitReached));
         return;
     }
     NotificationRequest request{.id = *checkedId,

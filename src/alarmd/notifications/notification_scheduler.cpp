@@ -5,6 +5,7 @@
 #include "alarmd/notifications/notification_trigger.h"
 #include "alarmd/wall_clock_timer.h"
 
+#include <QSet>
 #include <QtDebug>
 
 #include <algorithm>
@@ -93,11 +94,26 @@ std::expected<void, std::string> NotificationScheduler::add(NotificationRequest 
     return {};
 }
 
+bool NotificationScheduler::holds(const QString& id) const {
+    return std::ranges::binary_search(pending_, id, {}, &NotificationRequest::id);
+}
+
 std::expected<void, std::string> NotificationScheduler::removePending(const QStringList& ids) {
-    if (auto removed = store_.removeRequests(ids); !removed) {
+    const QSet<QString> asked(ids.begin(), ids.end());
+    QStringList held;
+    for (const NotificationRequest& request : pending_) {
+        if (asked.contains(request.id)) {
+            held.append(request.id);
+        }
+    }
+    if (held.isEmpty()) {
+        return {};
+    }
+    if (auto removed = store_.removeRequests(held); !removed) {
         return removed;
     }
-    std::erase_if(pending_, [&](const NotificationRequest& held) { return ids.contains(held.id); });
+    std::erase_if(pending_,
+                  [&](const NotificationRequest& request) { return asked.contains(request.id); });
     arm();
     return {};
 }
@@ -112,11 +128,21 @@ std::expected<void, std::string> NotificationScheduler::removeAllPending() {
 }
 
 std::expected<void, std::string> NotificationScheduler::removeDelivered(const QStringList& ids) {
-    if (auto removed = store_.removeDelivered(ids); !removed) {
+    const QSet<QString> asked(ids.begin(), ids.end());
+    QStringList held;
+    for (const DeliveredNotification& delivered : delivered_) {
+        if (asked.contains(delivered.id)) {
+            held.append(delivered.id);
+        }
+    }
+    if (held.isEmpty()) {
+        return {};
+    }
+    if (auto removed = store_.removeDelivered(held); !removed) {
         return removed;
     }
     std::erase_if(delivered_,
-                  [&](const DeliveredNotification& held) { return ids.contains(held.id); });
+                  [&](const DeliveredNotification& record) { return asked.contains(record.id); });
     return {};
 }
 
@@ -132,14 +158,22 @@ NotificationScheduler::setCategories(std::vector<NotificationCategory> categorie
 void NotificationScheduler::recompute() {
     const Timestamp now = WallClockTimer::now();
     const Calendar calendar = calendar_();
-    for (const NotificationRequest& request : std::vector(pending_)) {
+    std::vector<NotificationRequest> moved;
+    for (NotificationRequest& request : pending_) {
         if (isDue(request, now)) {
             continue; // delivered or skipped in update()
         }
-        NotificationRequest moved = request;
-        moved.next = notification_trigger::nextFireInstant(request.trigger, now, calendar);
-        if (moved != request) {
-            static_cast<void>(store(moved));
+        const auto next = notification_trigger::nextFireInstant(request.trigger, now, calendar);
+        if (next != request.next) {
+            request.next = next;
+            moved.push_back(request);
+        }
+    }
+    // One write for all: the instants are derived, so memory moves on even when it fails.
+    if (!moved.empty()) {
+        if (auto saved = store_.saveRequests(moved); !saved) {
+            qWarning("albrisa-alarmd: could not write the notification requests' next instants: %s",
+                     saved.error().c_str());
         }
     }
     update();

@@ -40,10 +40,11 @@ public:
     const std::vector<DeliveredNotification>& delivered() const { return delivered_; }
     const std::vector<NotificationCategory>& categories() const { return categories_; }
     const NotificationCategory* category(const QString& id) const;
+    bool holds(const QString& id) const;
 
     // Adds the request or replaces the one with its id; its next instant is computed here.
     std::expected<void, std::string> add(NotificationRequest request);
-    // Unknown ids are no change.
+    // Unknown ids are no change (and cost no write).
     std::expected<void, std::string> removePending(const QStringList& ids);
     std::expected<void, std::string> removeAllPending();
     std::expected<void, std::string> removeDelivered(const QStringList& ids);

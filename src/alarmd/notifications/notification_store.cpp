@@ -235,6 +235,18 @@ std::expected<void, std::string> NotificationStore::saveRequest(const Notificati
     return {};
 }
 
+std::expected<void, std::string>
+NotificationStore::saveRequests(const std::vector<NotificationRequest>& requests) {
+    return transaction([&]() -> std::expected<void, std::string> {
+        for (const NotificationRequest& request : requests) {
+            if (auto saved = saveRequest(request); !saved) {
+                return saved;
+            }
+        }
+        return {};
+    });
+}
+
 std::expected<void, std::string> NotificationStore::removeRequests(const QStringList& ids) {
     return transaction([&]() -> std::expected<void, std::string> {
         for (const QString& id : ids) {

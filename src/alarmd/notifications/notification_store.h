@@ -33,6 +33,8 @@ public:
     std::expected<std::vector<NotificationRequest>, std::string> requests() const;
     // Inserts or replaces the request with its id.
     std::expected<void, std::string> saveRequest(const NotificationRequest& request);
+    // The same for each, in one transaction: all or none.
+    std::expected<void, std::string> saveRequests(const std::vector<NotificationRequest>& requests);
     std::expected<void, std::string> removeRequests(const QStringList& ids);
     std::expected<void, std::string> removeAllRequests();
 
