@@ -128,6 +128,8 @@ private slots:
 
         const AlbrisaState& state = controller.state();
         QCOMPARE(state.mains.size(), 7u);
+        // The coming minute's fifteen re-rings (1 to 60 minutes after it) are scheduled ahead.
+        QCOMPARE(state.retries.size(), 15u);
         QCOMPARE(pending().size(), qsizetype(state.mains.size() + state.retries.size()));
         for (const MainAlarmRecord& main : state.mains) {
             const auto request = pendingRequest(idText(main.id));
@@ -185,8 +187,10 @@ private slots:
         App app(*bus, store, clock, sounds);
         app.controller.activate();
         QTRY_VERIFY_WITH_TIMEOUT(app.controller.isIdle(), 10000);
-        // Every request in the centre is one the state records, and the reverse: the wake left
-        // unfinished above may have gained re-rings, but nothing was scheduled twice.
+        // Every request in the centre is one the state records, and the reverse. The wake left
+        // unfinished above keeps its fifteen re-rings (the first is still a minute away) and
+        // the next occurrence, tomorrow, gets its own fifteen ahead, as every next one does:
+        // 7 + 15 + 15, nothing twice.
         const AlbrisaState& state = app.controller.state();
         QSet<QString> recorded;
         for (const MainAlarmRecord& main : state.mains) {
@@ -200,7 +204,8 @@ private slots:
             listed.insert(request.value("id").toString());
         }
         QCOMPARE(listed, recorded);
-        QVERIFY(listed.size() >= before);
+        QCOMPARE(before, 7 + 15);
+        QCOMPARE(listed.size(), 7 + 15 + 15);
         QVERIFY(std::ranges::none_of(delivered(), [](const QVariantMap& notification) {
             return notification.value("id") == "ajena";
         }));
