@@ -27,13 +27,15 @@
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusPendingCall>
-#include <QDBusReply>
+#include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <QCoroDBusPendingReply>
+#include <QCoroSignal>
+#include <QCoroTask>
 
 #include <cstdio>
 #include <expected>
@@ -62,37 +64,72 @@ std::filesystem::path defaultSoundDirectory() {
 
 // One interface's PlatformVersion property; the call starts the service by bus activation when
 // needed.
-std::expected<unsigned, QString> platformVersion(const QDBusConnection& bus,
-                                                 const QString& interface) {
-    const QDBusReply<QDBusVariant> reply =
-        bus.call(servicePropertyCall(interface, QStringLiteral("PlatformVersion")));
-    if (!reply.isValid()) {
-        return std::unexpected(reply.error().message());
+QCoro::Task<std::expected<unsigned, QString>> platformVersion(QDBusConnection bus,
+                                                              QString interface) {
+    QDBusPendingReply<QDBusVariant> reply =
+        bus.asyncCall(servicePropertyCall(interface, QStringLiteral("PlatformVersion")));
+    co_await reply;
+    if (reply.isError()) {
+        co_return std::unexpected(reply.error().message());
     }
     bool ok = false;
     const unsigned version = reply.value().variant().toUInt(&ok);
     if (!ok) {
-        return std::unexpected(QStringLiteral("it reported no platform version"));
+        co_return std::unexpected(QStringLiteral("it reported no platform version"));
     }
-    return version;
+    co_return version;
 }
 
 // The service's platform version, from its alarm manager or, where the service offers only
 // notifications, from its notification centre.
-std::expected<unsigned, QString> alarmServiceVersion(const QDBusConnection& bus) {
-    const auto version = platformVersion(bus, QStringLiteral("app.albrisa.AlarmManager1"));
+QCoro::Task<std::expected<unsigned, QString>> alarmServiceVersion(QDBusConnection bus) {
+    const QString manager = QStringLiteral("app.albrisa.AlarmManager1");
+    const auto version = co_await platformVersion(bus, manager);
     if (version) {
-        return version;
+        co_return version;
     }
-    const auto notificationsVersion =
-        platformVersion(bus, QStringLiteral("app.albrisa.NotificationCenter1"));
-    return notificationsVersion ? notificationsVersion : version;
+    const QString centre = QStringLiteral("app.albrisa.NotificationCenter1");
+    const auto notificationsVersion = co_await platformVersion(bus, centre);
+    co_return notificationsVersion ? notificationsVersion : version;
+}
+
+// A call to the bus itself (org.freedesktop.DBus).
+QDBusMessage busDaemonCall(const QString& method) {
+    return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                          QStringLiteral("/org/freedesktop/DBus"),
+                                          QStringLiteral("org.freedesktop.DBus"), method);
+}
+
+// Whether another instance owns the app's name.
+QCoro::Task<std::expected<bool, QString>> isAppRunning(QDBusConnection bus) {
+    QDBusMessage call = busDaemonCall(QStringLiteral("NameHasOwner"));
+    call << app_bus::name;
+    QDBusPendingReply<bool> reply = bus.asyncCall(call);
+    co_await reply;
+    if (reply.isError()) {
+        co_return std::unexpected(reply.error().message());
+    }
+    co_return reply.value();
+}
+
+// Claims the app's name; false when another instance took it first.
+QCoro::Task<std::expected<bool, QString>> claimAppName(QDBusConnection bus) {
+    constexpr uint doNotQueue = 4;   // DBUS_NAME_FLAG_DO_NOT_QUEUE
+    constexpr uint primaryOwner = 1; // DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER
+    QDBusMessage call = busDaemonCall(QStringLiteral("RequestName"));
+    call << app_bus::name << doNotQueue;
+    QDBusPendingReply<uint> reply = bus.asyncCall(call);
+    co_await reply;
+    if (reply.isError()) {
+        co_return std::unexpected(reply.error().message());
+    }
+    co_return reply.value() == primaryOwner;
 }
 
 // Hands the command line's request to the instance that owns the app's name.
-int forward(const QDBusConnection& bus, const AppOptions& options) {
+QCoro::Task<int> forward(QDBusConnection bus, const AppOptions& options) {
     if (options.background && !options.action) {
-        return 0; // nothing to hand over
+        co_return 0; // nothing to hand over
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
         app_bus::name, app_bus::objectPath, app_bus::interface,
@@ -102,48 +139,37 @@ int forward(const QDBusConnection& bus, const AppOptions& options) {
              << (options.alarmId.isEmpty() ? QVariantList{} : QVariantList{options.alarmId});
     }
     call << QVariantMap{};
-    const QDBusMessage reply = bus.call(call, QDBus::Block, forwardTimeout);
-    if (reply.type() == QDBusMessage::ErrorMessage) {
-        return fail(QStringLiteral("the running Albrisa did not take the request: ") +
-                    reply.errorMessage());
+    QDBusPendingReply<> reply = bus.asyncCall(call, forwardTimeout);
+    co_await reply;
+    if (reply.isError()) {
+        co_return fail(QStringLiteral("the running Albrisa did not take the request: ") +
+                       reply.error().message());
     }
-    return 0;
+    co_return 0;
 }
 
-} // namespace
-
-int main(int argc, char* argv[]) {
-    // Read before the display is reached, so a bad command line needs none.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    }
-    const auto options = parseAppOptions(arguments);
-    if (!options) {
-        std::fprintf(stderr, "albrisa: %s\n", qPrintable(options.error()));
-        return 2;
-    }
-    // A QApplication: Qt Charts draws through the Graphics View framework.
-    QApplication app(argc, argv);
-    QGuiApplication::setDesktopFileName(app_bus::name);
-    QCoreApplication::setApplicationName(QStringLiteral("albrisa"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(ALBRISA_VERSION));
-
+// Builds the app, claims its name and runs until its lifetime ends; the exit code.
+QCoro::Task<int> runApp(QApplication& app, const AppOptions& options) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        return fail(QStringLiteral("cannot reach the session bus: ") + bus.lastError().message());
+        co_return fail(QStringLiteral("cannot reach the session bus: ") +
+                       bus.lastError().message());
     }
-    if (bus.interface()->isServiceRegistered(app_bus::name)) {
-        return forward(bus, *options);
+    const auto running = co_await isAppRunning(bus);
+    if (!running) {
+        co_return fail(QStringLiteral("cannot ask the session bus: ") + running.error());
+    }
+    if (*running) {
+        co_return co_await forward(bus, options);
     }
 
-    const auto version = alarmServiceVersion(bus);
+    const auto version = co_await alarmServiceVersion(bus);
     if (!version) {
-        return fail(QStringLiteral("cannot reach the alarm service: ") + version.error());
+        co_return fail(QStringLiteral("cannot reach the alarm service: ") + version.error());
     }
-    const auto storePath = options->storePath ? options->storePath : defaultStorePath();
+    const auto storePath = options.storePath ? options.storePath : defaultStorePath();
     if (!storePath) {
-        return fail(QStringLiteral("cannot tell where to keep the data: no home folder"));
+        co_return fail(QStringLiteral("cannot tell where to keep the data: no home folder"));
     }
 
     SqliteKeyValueStore store(*storePath);
@@ -179,8 +205,6 @@ int main(int argc, char* argv[]) {
     }
     AppLifetime lifetime(controller, actions);
     lifetime.setWindowShower([&window] { window.showAndRaise(); });
-    QObject::connect(&lifetime, &AppLifetime::finished, &app, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
     // Closing the window or ending the session lets queued work run and saves before quitting.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &lifetime,
@@ -190,27 +214,56 @@ int main(int argc, char* argv[]) {
                      &AppLifetime::requestExit);
 
     if (!actions.publish(bus)) {
-        return fail(QStringLiteral("cannot serve ") + app_bus::objectPath);
+        co_return fail(QStringLiteral("cannot serve ") + app_bus::objectPath);
     }
-    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> claimed =
-        bus.interface()->registerService(app_bus::name, QDBusConnectionInterface::DontQueueService,
-                                         QDBusConnectionInterface::DontAllowReplacement);
-    if (!claimed.isValid()) {
-        return fail(QStringLiteral("cannot claim ") + app_bus::name + QStringLiteral(": ") +
-                    claimed.error().message());
+    const auto claimed = co_await claimAppName(bus);
+    if (!claimed) {
+        co_return fail(QStringLiteral("cannot claim ") + app_bus::name + QStringLiteral(": ") +
+                       claimed.error());
     }
-    if (claimed.value() != QDBusConnectionInterface::ServiceRegistered) {
+    if (!*claimed) {
         // Another instance started at the same moment.
-        return forward(bus, *options);
+        co_return co_await forward(bus, options);
     }
 
-    if (options->background) {
+    if (options.background) {
         lifetime.startInBackground();
     } else {
         lifetime.enterFront();
     }
-    if (options->action) {
-        actions.run(*options->action);
+    if (options.action) {
+        actions.run(*options.action);
     }
+    co_await qCoro(&lifetime, &AppLifetime::finished);
+    co_return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // Read before the display is reached, so a bad command line needs none.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    const auto options = parseAppOptions(arguments);
+    if (!options) {
+        std::fprintf(stderr, "albrisa: %s\n", qPrintable(options.error()));
+        return 2;
+    }
+    // A QApplication: Qt Charts draws through the Graphics View framework.
+    QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(app_bus::name);
+    QCoreApplication::setApplicationName(QStringLiteral("albrisa"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ALBRISA_VERSION));
+
+    // Nothing on this thread waits for another process: the start runs as a coroutine on the
+    // event loop, which ends with its exit code.
+    const auto run = [&app, &options]() -> QCoro::Task<> {
+        const int code = co_await runApp(app, *options);
+        QMetaObject::invokeMethod(
+            &app, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+    };
+    const QCoro::Task<> running = run();
     return QCoreApplication::exec();
 }
