@@ -23,6 +23,7 @@
 #include "bus/alarm_service_types.h"
 #include "platform/resource_directory.h"
 #include "platform/system_calendar.h"
+#include "platform/termination_signals.h"
 #include "sound/sound_library.h"
 #include "system_settings_adaptor.h"
 
@@ -224,5 +225,9 @@ int main(int argc, char* argv[]) {
     if (auto started = notificationScheduler.start(); !started) {
         return fail("cannot read the notification requests: " + started.error());
     }
+    // The session's end quits the loop, so the parts' destructors run: the scheduler writes
+    // what it still owes.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &app, &QCoreApplication::quit);
     return QCoreApplication::exec();
 }

@@ -3,8 +3,8 @@
 #include "albrisa/app_actions.h"
 #include "albrisa/app_lifetime.h"
 #include "albrisa/app_options.h"
-#include "albrisa/termination_signals.h"
 #include "controller/alarm_controller.h"
+#include "platform/termination_signals.h"
 
 #include "backends/alarm_service_backend.h"
 #include "backends/dbus_notification_center.h"

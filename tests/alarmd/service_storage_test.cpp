@@ -113,6 +113,22 @@ private slots:
         QCOMPARE(h->service.errorOutput().count(QStringLiteral("could not write the alarms")), 1);
     }
 
+    // A stop the disk refused is written when the session ends the service, before the next
+    // start reads the file.
+    void theSessionsEndWritesWhatTheDiskRefused() {
+        QCOMPARE(h->scheduleFixed(alarmId(1), "main", now() + 1.0).type(), QDBusError::NoError);
+        QTRY_VERIFY_WITH_TIMEOUT(alerted(alarmId(1)), ringTimeout);
+        QVERIFY(h->service.fillDisk(true));
+        auto stopped = h->manager.Stop(alarmId(1));
+        stopped.waitForFinished();
+        QVERIFY(stopped.isError());
+
+        QVERIFY(h->service.fillDisk(false));
+        QCOMPARE(h->service.terminate(), std::optional<int>(0));
+        QVERIFY(h->start());
+        QVERIFY(h->alarms().isEmpty());
+    }
+
     // A service that starts on a full disk with a checkpointed file comes up read-only: it rings
     // what is stored, drops what it missed long ago without writing it, and refuses changes
     // saying why, until the disk has room again.

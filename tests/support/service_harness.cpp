@@ -112,6 +112,18 @@ void ServiceProcess::kill() {
     waitFor([&] { return !bus->isServiceRegistered(alarm_service::busName).value(); });
 }
 
+std::optional<int> ServiceProcess::terminate() {
+    process_.terminate();
+    const bool ended = process_.waitForFinished(startTimeout);
+    errors_ += QString::fromUtf8(process_.readAllStandardError());
+    QDBusConnectionInterface* bus = bus_.connection().interface();
+    waitFor([&] { return !bus->isServiceRegistered(alarm_service::busName).value(); });
+    if (!ended || process_.exitStatus() != QProcess::NormalExit) {
+        return std::nullopt;
+    }
+    return process_.exitCode();
+}
+
 std::pair<int, QString> ServiceProcess::runAnother() const {
     QProcess another;
     another.setProcessEnvironment(process_.processEnvironment());

@@ -33,6 +33,8 @@ public:
     bool start();
     // kill -9, and waits until the bus has dropped the name.
     void kill();
+    // SIGTERM, as the session's end sends; its exit code, absent when it did not end by itself.
+    std::optional<int> terminate();
     bool isRunning() const { return process_.state() != QProcess::NotRunning; }
     // Lets the next start() play sounds on the sound server of PULSE_SERVER.
     void enableSound() { sound_ = true; }

@@ -1,4 +1,4 @@
-#include "albrisa/termination_signals.h"
+#include "platform/termination_signals.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>
