@@ -1,12 +1,16 @@
 // The real albrisa-alarmd on a private bus: how late its alarms ring, against a bare timerfd,
-// how much memory it holds with a hundred alarms, and how often it wakes while idle.
+// how much memory it holds with a hundred alarms, how often it wakes while idle, and how fast it
+// answers while its sound server hangs.
+#include "support/pulse_server.h"
 #include "support/service_harness.h"
+#include "support/temporary_directory.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCall>
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimeZone>
@@ -292,5 +296,59 @@ void BM_IdleWakeups(benchmark::State& bench) {
     }
 }
 BENCHMARK(BM_IdleWakeups)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Milliseconds one call takes to come back.
+template <typename Call> double answerTime(Call call) {
+    QElapsedTimer timer;
+    timer.start();
+    auto reply = call();
+    reply.waitForFinished();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// An alarm rings while its private sound server is stopped (SIGSTOP, a hung server): the answer
+// times of Alarms() and of Stop() for an alarm the service does not hold, one of each every
+// 20 ms for 10 s from a second before the ring.
+void BM_AnswersWhileTheSoundServerHangs(benchmark::State& bench) {
+    application();
+    for (auto _ : bench) {
+        TemporaryDirectory audio;
+        PulseServer server(audio.path() / "pulse");
+        if (!server.start()) {
+            bench.SkipWithError(("no private sound server: " + server.failure()).c_str());
+            return;
+        }
+        qputenv("PULSE_SERVER", QByteArray::fromStdString(server.address()));
+        PrivateBus bus;
+        ServiceHarness harness(bus);
+        harness.service.enableSound();
+        if (!startService(harness, bench)) {
+            return;
+        }
+        // Hung before the ring: every attempt to start the sound meets it.
+        server.pause(true);
+        harness.scheduleFixed(alarmId(1), QStringLiteral("main"), now() + 1,
+                              QStringLiteral("sonar.caf"));
+        std::vector<double> alarms;
+        std::vector<double> stops;
+        QElapsedTimer window;
+        window.start();
+        while (window.elapsed() < 10000) {
+            alarms.push_back(answerTime([&] { return harness.manager.Alarms(); }));
+            stops.push_back(answerTime([&] { return harness.manager.Stop(alarmId(99)); }));
+            spin(20);
+        }
+        server.pause(false);
+        qunsetenv("PULSE_SERVER");
+        bench.counters["calls"] = double(alarms.size());
+        bench.counters["alarms_p50_ms"] = percentile(alarms, 0.50);
+        bench.counters["alarms_p99_ms"] = percentile(alarms, 0.99);
+        bench.counters["alarms_max_ms"] = percentile(alarms, 1.0);
+        bench.counters["stop_p50_ms"] = percentile(stops, 0.50);
+        bench.counters["stop_p99_ms"] = percentile(stops, 0.99);
+        bench.counters["stop_max_ms"] = percentile(stops, 1.0);
+    }
+}
+BENCHMARK(BM_AnswersWhileTheSoundServerHangs)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

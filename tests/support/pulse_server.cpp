@@ -207,6 +207,10 @@ bool PulseServer::start() {
     return false;
 }
 
+bool PulseServer::pause(bool paused) {
+    return pid_ > 0 && ::kill(pid_, paused ? SIGSTOP : SIGCONT) == 0;
+}
+
 void PulseServer::kill() {
     if (pid_ <= 0) {
         return;

@@ -26,6 +26,8 @@ public:
     bool start();
     // Kills the server at once, as a crash would.
     void kill();
+    // Stops the server where it stands (SIGSTOP), as a hung one, or lets it go on (SIGCONT).
+    bool pause(bool paused);
 
     // The PULSE_SERVER value that reaches it.
     std::string address() const;
