@@ -25,6 +25,7 @@ class AppInstanceTest : public QObject {
 private slots:
     void runsOnceAndASecondStartHandsOver();
     void runsOnNotificationsWhenTheServiceHasNoAlarmFramework();
+    void schedulesAgainWhatAServiceStartedOverADamagedFileLost();
     void refusesBadCommandLines();
 };
 
@@ -51,6 +52,33 @@ void AppInstanceTest::runsOnceAndASecondStartHandsOver() {
         QVERIFY(app.isRunning());
         QCOMPARE(ownerOf(bus), owner);
     }
+}
+
+// A service whose file was damaged starts empty (the file kept aside); once the permission is
+// given again, the app's next start schedules its alarms there again.
+void AppInstanceTest::schedulesAgainWhatAServiceStartedOverADamagedFileLost() {
+    PrivateBus bus;
+    ServiceHarness service(bus);
+    QVERIFY(service.start());
+    service.authorize();
+    TemporaryDirectory folder;
+    const auto storePath = folder.path() / "albrisa.sqlite";
+    writeState(storePath, alarmSwitchedOn());
+    {
+        AppProcess app(bus, storePath);
+        QVERIFY(app.start());
+        QVERIFY(waitForAlarms(service, QStringLiteral("main"), 7));
+    }
+    service.service.kill();
+    std::filesystem::remove(service.databasePath().string() + "-wal");
+    writeFileBytes(service.databasePath(), std::string(8192, 'x'));
+
+    QVERIFY(service.start());
+    QVERIFY(service.alarms().isEmpty());
+    service.authorize();
+    AppProcess app(bus, storePath);
+    QVERIFY(app.start());
+    QVERIFY(waitForAlarms(service, QStringLiteral("main"), 7));
 }
 
 // A service without the alarm framework serves only notifications: the app reads its platform
