@@ -150,7 +150,15 @@ std::expected<void, SoundOutputError> SoundOutput::play(const std::filesystem::p
             }
             return std::unexpected(SoundOutputError::streamRefused);
         }
+        // A stream still being made cannot be disconnected: the server would make it once it
+        // answers, and keep it silent for as long as this client lives. Dropping the client
+        // takes it away too.
+        const bool hung = pa_stream_get_state(stream) == PA_STREAM_CREATING;
         dropStream();
+        if (hung) {
+            connection_.disconnect();
+            return std::unexpected(SoundOutputError::noServer);
+        }
         if (pa_context_get_state(context) == PA_CONTEXT_READY) {
             return std::unexpected(SoundOutputError::streamRefused);
         }

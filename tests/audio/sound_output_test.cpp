@@ -325,5 +325,22 @@ TEST_F(SoundOutputTest, AServerThatComesBackIsReachedAtTheNextPlay) {
     EXPECT_TRUE(eventually([&] { return streams().size() == 1; }));
 }
 
+// A server that hangs (SIGSTOP) makes each play fail at its timeout; none of those streams is
+// left on the server once it goes on, and the next play is heard.
+TEST_F(SoundOutputTest, AHungServerKeepsNoStreamOfTheFailedPlays) {
+    output_ = std::make_unique<SoundOutput>(std::chrono::milliseconds(300));
+    ASSERT_TRUE(output_->play(shipped_, "sonar.caf", 0));
+    ASSERT_TRUE(server_->pause(true));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        EXPECT_FALSE(output_->play(shipped_, "kalimba.caf", 0));
+    }
+    ASSERT_TRUE(server_->pause(false));
+    output_->stop();
+    EXPECT_TRUE(eventually([&] { return streams().empty(); }));
+
+    ASSERT_TRUE(output_->play(shipped_, "kalimba.caf", 0));
+    EXPECT_TRUE(eventually([&] { return streams().size() == 1; }));
+}
+
 } // namespace
 } // namespace albrisa
