@@ -1,5 +1,6 @@
 // The alarm audio player on a private PulseAudio server: how soon a ring reaches the server,
-// and how much of a core the player takes while its sound loops.
+// how much of a core the player takes while its sound loops, and how long its calls hold the
+// caller's thread (the challenge screen's) while the server hangs.
 #include "model/calendar.h"
 #include "platform/virtual_clock.h"
 #include "player/alarm_audio_player.h"
@@ -15,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -69,6 +71,8 @@ public:
     }
 
     std::string address() const { return server_->address(); }
+    // Stops the server where it stands (a hung one), or lets it go on.
+    bool pause(bool paused) { return server_->pause(paused); }
     const SoundLibrary& library() const { return library_; }
 
 private:
@@ -128,6 +132,42 @@ void BM_RingToFirstFrames(benchmark::State& bench) {
     bench.counters["first_frames_worst_ms"] = 1000 * heardWorst;
 }
 BENCHMARK(BM_RingToFirstFrames)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// The challenge screen calls ring() on its 0.2 s tick while the alarm rings: with the server
+// stopped (SIGSTOP) from before the first call, for 10 s, how long each call holds the screen's
+// thread. The longest
+// is a floor for the screen's longest frame gap.
+void BM_RingCallsWhileTheServerHangs(benchmark::State& bench) {
+    application();
+    PrivateSoundServer server;
+    if (!server.start(bench)) {
+        return;
+    }
+    VirtualClock clock(Timestamp{800000000}, Calendar::fixed("Europe/Madrid", "es_ES"));
+    AlarmAudioPlayer player(server.library(), clock);
+    for (auto _ : bench) {
+        // Hung before the ring starts, as when the grace period ends on a stuck server.
+        server.pause(true);
+        std::vector<double> calls;
+        const auto start = Steady::now();
+        while (secondsSince(start) < 10) {
+            clock.advance(0.2);
+            const auto before = Steady::now();
+            player.ring("tono.caf");
+            VirtualClock::settle();
+            calls.push_back(1000 * secondsSince(before));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        server.pause(false);
+        player.stop();
+        std::sort(calls.begin(), calls.end());
+        bench.counters["calls"] = double(calls.size());
+        bench.counters["call_p50_ms"] = calls[calls.size() / 2];
+        bench.counters["call_p99_ms"] = calls[std::min(calls.size() - 1, calls.size() * 99 / 100)];
+        bench.counters["call_max_ms"] = calls.back();
+    }
+}
+BENCHMARK(BM_RingCallsWhileTheServerHangs)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 double processCpuSeconds() {
     rusage usage{};
