@@ -8,6 +8,7 @@
 #include <QCoroDBusPendingReply>
 #include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 
 #include <array>
@@ -210,7 +211,7 @@ void DBusNotificationCenter::setCategories(std::vector<NotificationCategory> cat
     for (const NotificationCategory& category : categories) {
         maps.append(categoryMap(category));
     }
-    (void)proxy_->SetCategories(maps);
+    track(proxy_->SetCategories(maps));
 }
 
 QCoro::Task<BackendResult<void>> DBusNotificationCenter::add(NotificationRequest request) {
@@ -224,7 +225,17 @@ QCoro::Task<BackendResult<void>> DBusNotificationCenter::add(NotificationRequest
 }
 
 void DBusNotificationCenter::removePendingRequests(const QStringList& ids) {
-    (void)proxy_->RemovePendingRequests(ids);
+    track(proxy_->RemovePendingRequests(ids));
+}
+
+void DBusNotificationCenter::track(const QDBusPendingCall& call) {
+    ++*callsInFlight_;
+    auto* watcher = new QDBusPendingCallWatcher(call);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
+                     [count = callsInFlight_](QDBusPendingCallWatcher* finished) {
+                         --*count;
+                         finished->deleteLater();
+                     });
 }
 
 void DBusNotificationCenter::openSettings() {
@@ -278,7 +289,7 @@ DBusNotificationCenter::deliveredNotifications() {
 }
 
 void DBusNotificationCenter::removeDeliveredNotifications(const QStringList& ids) {
-    (void)proxy_->RemoveDeliveredNotifications(ids);
+    track(proxy_->RemoveDeliveredNotifications(ids));
 }
 
 void DBusNotificationCenter::setPresentHandler(PresentHandler handler) {

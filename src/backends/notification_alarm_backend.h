@@ -53,6 +53,7 @@ public:
     void cancel(const Uuid& id) override;
     void stop(const Uuid& id) override;
     void openSettings() override;
+    bool hasCallsInFlight() const override { return center_.hasCallsInFlight(); }
     void observe(AlarmsCallback onAlarmsChange,
                  AuthorizationCallback onAuthorizationChange) override;
     bool isLimitError(const BackendError& error) const override;

@@ -51,6 +51,8 @@ public:
     virtual void removePendingRequests(const QStringList& ids) = 0;
     // Asks the user again for the permission, whatever it is now.
     virtual void openSettings() = 0;
+    // Whether a change sent without waiting (categories, removals) has not been answered yet.
+    virtual bool hasCallsInFlight() const { return false; }
     virtual QCoro::Task<BackendResult<std::vector<PendingNotification>>> pendingRequests() = 0;
     virtual QCoro::Task<BackendResult<std::vector<DeliveredNotification>>>
     deliveredNotifications() = 0;

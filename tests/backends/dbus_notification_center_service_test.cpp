@@ -134,10 +134,13 @@ void DBusNotificationCenterServiceTest::requestsGoPendingAndADeliveryIsHeard() {
     QCOMPARE(delivered->front().id, alarmId(2));
     QVERIFY(std::fabs(delivered->front().deliveredAt - soon) < 5);
 
+    // Sent without waiting, counted until answered (an exit waits for them).
     center.removeDeliveredNotifications({alarmId(2)});
     center.removePendingRequests({alarmId(1)});
-    QTRY_VERIFY(run(center.deliveredNotifications())->empty());
-    QTRY_VERIFY(run(center.pendingRequests())->empty());
+    QVERIFY(center.hasCallsInFlight());
+    QTRY_VERIFY(!center.hasCallsInFlight());
+    QVERIFY(run(center.deliveredNotifications())->empty());
+    QVERIFY(run(center.pendingRequests())->empty());
 }
 
 QTEST_GUILESS_MAIN(DBusNotificationCenterServiceTest)
