@@ -9,6 +9,7 @@
 #include "platform/system_clock.h"
 #include "sound/sound_library.h"
 #include "support/app_process.h"
+#include "support/coming_minute.h"
 #include "support/scoped_environment.h"
 #include "support/service_harness.h"
 #include "support/temporary_directory.h"
@@ -62,9 +63,7 @@ private slots:
         controller.activate();
         QTRY_VERIFY(controller.isIdle());
         const Calendar calendar = clock.calendar();
-        const double start = clock.now().seconds;
-        const double offset = calendar.utcOffset(Timestamp{start});
-        const double ring = std::ceil((start + offset + 3) / 60) * 60 - offset;
+        const double ring = comingWholeMinute(calendar, clock.now(), 3).seconds;
         const DateComponents at = calendar.components(Timestamp{ring});
         controller.setWeekdays({1, 2, 3, 4, 5, 6, 7});
         controller.setTime(1, true, at.hour, at.minute);

@@ -5,6 +5,7 @@
 #include "platform/memory_key_value_store.h"
 #include "platform/system_clock.h"
 #include "sound/sound_library.h"
+#include "support/coming_minute.h"
 #include "support/scoped_environment.h"
 #include "support/service_harness.h"
 
@@ -60,9 +61,7 @@ private slots:
 
         // At least 3 s ahead, so the service is told before the instant.
         const Calendar calendar = clock.calendar();
-        const double start = clock.now().seconds;
-        const double offset = calendar.utcOffset(Timestamp{start});
-        const double ring = std::ceil((start + offset + 3) / 60) * 60 - offset;
+        const double ring = comingWholeMinute(calendar, clock.now(), 3).seconds;
         const DateComponents at = calendar.components(Timestamp{ring});
         controller.setWeekdays({1, 2, 3, 4, 5, 6, 7});
         controller.setTime(1, true, at.hour, at.minute);
