@@ -166,26 +166,16 @@ QCoro::Task<BackendResult<void>> AlarmServiceBackend::schedule(Uuid id, AlarmKin
     co_return BackendResult<void>{};
 }
 
-void AlarmServiceBackend::track(const QDBusPendingCall& call) {
-    ++callsInFlight_;
-    auto* watcher = new QDBusPendingCallWatcher(call, this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this](QDBusPendingCallWatcher* finished) {
-                finished->deleteLater();
-                --callsInFlight_;
-            });
-}
-
 void AlarmServiceBackend::cancel(const Uuid& id) {
     // The picture follows at once; the service's next list confirms it. Failures are dropped.
-    track(manager_->Cancel(idText(id)));
+    callsInFlight_.track(manager_->Cancel(idText(id)));
     if (picture_) {
         std::erase_if(*picture_, [&](const SystemAlarm& alarm) { return alarm.id == id; });
     }
 }
 
 void AlarmServiceBackend::stop(const Uuid& id) {
-    track(manager_->Stop(idText(id)));
+    callsInFlight_.track(manager_->Stop(idText(id)));
     if (picture_) {
         for (SystemAlarm& alarm : *picture_) {
             if (alarm.id == id) {

@@ -2,8 +2,9 @@
 
 #include "controller/alarm_backend.h"
 
+#include "backends/calls_in_flight.h"
+
 #include <QDBusConnection>
-#include <QDBusPendingCall>
 #include <QObject>
 
 #include <memory>
@@ -41,7 +42,7 @@ public:
     void observe(AlarmsCallback onAlarmsChange,
                  AuthorizationCallback onAuthorizationChange) override;
     bool isLimitError(const BackendError& error) const override;
-    bool hasCallsInFlight() const override { return callsInFlight_ > 0; }
+    bool hasCallsInFlight() const override { return callsInFlight_.any(); }
     void openSettings() override;
 
     // The weekday the service is sent for `weekday`: 1 to 6 as they are, anything else 7
@@ -51,8 +52,6 @@ public:
     static AlarmAuthorization authorizationFromText(const QString& text);
 
 private:
-    // Counts the call until its answer comes.
-    void track(const QDBusPendingCall& call);
     void receiveAlarms(const QList<QVariantMap>& published);
     void receiveAuthorization(const QString& text);
 
@@ -63,7 +62,7 @@ private:
     std::optional<std::vector<SystemAlarm>> picture_;
     // Why the last list could not be read.
     std::optional<BackendError> listError_;
-    int callsInFlight_ = 0; // Cancel and Stop calls not answered yet
+    CallsInFlight callsInFlight_; // Cancel and Stop
     std::set<Uuid> alertingIds_;
     std::map<Uuid, Timestamp> lastRings_;
     AlarmsCallback onAlarmsChange_;

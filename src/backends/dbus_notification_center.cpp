@@ -8,7 +8,6 @@
 #include <QCoroDBusPendingReply>
 #include <QDBusArgument>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 
 #include <array>
@@ -211,7 +210,7 @@ void DBusNotificationCenter::setCategories(std::vector<NotificationCategory> cat
     for (const NotificationCategory& category : categories) {
         maps.append(categoryMap(category));
     }
-    track(proxy_->SetCategories(maps));
+    callsInFlight_.track(proxy_->SetCategories(maps));
 }
 
 QCoro::Task<BackendResult<void>> DBusNotificationCenter::add(NotificationRequest request) {
@@ -225,17 +224,7 @@ QCoro::Task<BackendResult<void>> DBusNotificationCenter::add(NotificationRequest
 }
 
 void DBusNotificationCenter::removePendingRequests(const QStringList& ids) {
-    track(proxy_->RemovePendingRequests(ids));
-}
-
-void DBusNotificationCenter::track(const QDBusPendingCall& call) {
-    ++*callsInFlight_;
-    auto* watcher = new QDBusPendingCallWatcher(call);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
-                     [count = callsInFlight_](QDBusPendingCallWatcher* finished) {
-                         --*count;
-                         finished->deleteLater();
-                     });
+    callsInFlight_.track(proxy_->RemovePendingRequests(ids));
 }
 
 void DBusNotificationCenter::openSettings() {
@@ -289,7 +278,7 @@ DBusNotificationCenter::deliveredNotifications() {
 }
 
 void DBusNotificationCenter::removeDeliveredNotifications(const QStringList& ids) {
-    track(proxy_->RemoveDeliveredNotifications(ids));
+    callsInFlight_.track(proxy_->RemoveDeliveredNotifications(ids));
 }
 
 void DBusNotificationCenter::setPresentHandler(PresentHandler handler) {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "backends/calls_in_flight.h"
 #include "backends/notification_center.h"
 
 #include <QDBusConnection>
-#include <QDBusPendingCall>
 #include <QVariantMap>
 
 #include <memory>
@@ -35,7 +35,7 @@ public:
     deliveredNotifications() override;
     void removeDeliveredNotifications(const QStringList& ids) override;
     void setPresentHandler(PresentHandler handler) override;
-    bool hasCallsInFlight() const override { return *callsInFlight_ > 0; }
+    bool hasCallsInFlight() const override { return callsInFlight_.any(); }
 
     // The bus forms of the values; a status text the app does not know is denied.
     static notifications::NotificationAuthorizationStatus statusFromText(const QString& text);
@@ -45,12 +45,8 @@ public:
     static QVariantMap categoryMap(const notifications::NotificationCategory& category);
 
 private:
-    // Counts the call until its answer comes.
-    void track(const QDBusPendingCall& call);
-
     std::unique_ptr<NotificationCenterProxy> proxy_;
-    // Shared with the calls' watchers, which may outlive the centre.
-    std::shared_ptr<int> callsInFlight_ = std::make_shared<int>(0);
+    CallsInFlight callsInFlight_; // categories and removals
     PresentHandler presentHandler_;
 };
 
