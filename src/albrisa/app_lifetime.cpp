@@ -13,12 +13,12 @@ constexpr int clockInterval = 5000;           // milliseconds
 constexpr int backgroundCheckInterval = 100;  // milliseconds
 constexpr qint64 backgroundWaitLimit = 30000; // milliseconds without any request
 constexpr int exitCheckInterval = 20;         // milliseconds
+constexpr qint64 exitLimit = 5000;            // milliseconds the way out waits for work, at most
 
 } // namespace
 
-AppLifetime::AppLifetime(AlarmController& controller, AppActions& actions,
-                         std::chrono::milliseconds exitLimit, QObject* parent)
-    : QObject(parent), controller_(controller), actions_(actions), exitLimit_(exitLimit) {
+AppLifetime::AppLifetime(AlarmController& controller, AppActions& actions, QObject* parent)
+    : QObject(parent), controller_(controller), actions_(actions) {
     clock_.setInterval(clockInterval);
     connect(&clock_, &QTimer::timeout, this, [this] { controller_.tick(); });
     backgroundCheck_.setInterval(backgroundCheckInterval);
@@ -65,7 +65,7 @@ void AppLifetime::requestExit() {
     }
     clock_.stop();
     backgroundCheck_.stop();
-    exitDeadline_.setRemainingTime(exitLimit_);
+    exitDeadline_.setRemainingTime(exitLimit);
     exitCheck_.start();
     checkExit();
 }

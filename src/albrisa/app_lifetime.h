@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QTimer>
 
-#include <chrono>
 #include <functional>
 
 namespace albrisa {
@@ -17,13 +16,11 @@ class AppActions;
 // when there is no window to report it), and how the process ends: a process started in the
 // background once an action has run and no work is left, or when no request has come for a
 // while; any process when asked to (its window closed, the session ending). Every way out first
-// lets queued work run and writes an owed save, for `exitLimit` at most.
+// lets queued work run and writes an owed save, for 5 s at most.
 class AppLifetime : public QObject {
     Q_OBJECT
 public:
-    AppLifetime(AlarmController& controller, AppActions& actions,
-                std::chrono::milliseconds exitLimit = std::chrono::seconds(5),
-                QObject* parent = nullptr);
+    AppLifetime(AlarmController& controller, AppActions& actions, QObject* parent = nullptr);
 
     // Shows the app's window; the window's scene phase then activates the controller. Without
     // one, coming to the front stands for the window becoming active.
@@ -51,7 +48,6 @@ private:
     QTimer backgroundCheck_;
     QElapsedTimer waitingSince_;
     QTimer exitCheck_;
-    std::chrono::milliseconds exitLimit_;
     QDeadlineTimer exitDeadline_;
     bool inFront_ = false;
     bool actionRan_ = false;

@@ -7,13 +7,19 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace albrisa::alarmd {
 
+namespace {
+
+constexpr std::chrono::seconds retryInterval{30}; // between tries of a write the disk refused
+
+} // namespace
+
 AlarmScheduler::AlarmScheduler(AlarmDatabase& database, WallClockTimer& timer,
-                               CalendarSource calendar, std::chrono::milliseconds retryInterval,
-                               QObject* parent)
+                               CalendarSource calendar, QObject* parent)
     : QObject(parent), database_(database), timer_(timer), calendar_(std::move(calendar)) {
     connect(&timer_, &WallClockTimer::expired, this, &AlarmScheduler::update);
     connect(&timer_, &WallClockTimer::clockChanged, this, &AlarmScheduler::recompute);
@@ -108,6 +114,13 @@ std::expected<void, std::string> AlarmScheduler::persist(const std::string& id) 
     return written;
 }
 
+std::expected<void, std::string> AlarmScheduler::persistIfUnsaved(const std::string& id) {
+    if (!unsaved_.contains(id)) {
+        return {};
+    }
+    return persist(id);
+}
+
 void AlarmScheduler::wrote(const std::string& id) {
     unsaved_.erase(id);
     if (unsaved_.empty()) {
@@ -173,7 +186,7 @@ std::expected<void, std::string> AlarmScheduler::schedule(ServiceAlarm alarm) {
 std::expected<void, std::string> AlarmScheduler::cancel(const std::string& id) {
     if (!holds(id)) {
         // Gone already; its removal may still wait for the disk.
-        return unsaved_.contains(id) ? persist(id) : std::expected<void, std::string>();
+        return persistIfUnsaved(id);
     }
     auto removed = drop(id);
     arm();
@@ -210,7 +223,7 @@ std::expected<void, std::string> AlarmScheduler::stop(const std::string& id) {
     const auto at = find(id);
     if (at == alarms_.end() || !at->isAlerting()) {
         // Not ringing; a stop that has not reached the disk yet is tried again.
-        return unsaved_.contains(id) ? persist(id) : std::expected<void, std::string>();
+        return persistIfUnsaved(id);
     }
     const auto after = alarm_timing::afterRing(*at, WallClockTimer::now(), calendar_());
     std::expected<void, std::string> written;

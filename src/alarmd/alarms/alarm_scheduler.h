@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QTimer>
 
-#include <chrono>
 #include <expected>
 #include <functional>
 #include <set>
@@ -25,15 +24,14 @@ class WallClockTimer;
 // A new or changed schedule is written to the database before it is taken (a failed write
 // changes nothing). Everything else (a stop, a cancel, a ring's start and end, a new instant)
 // takes effect in memory at once, whatever the disk does: an alarm stopped on a full disk stops
-// ringing. A write that fails is said once in the log and tried again every `retryInterval`, on
-// the next write that lands, and when the scheduler is destroyed.
+// ringing. A write that fails is said once in the log and tried again every 30 s, on the next
+// write that lands, and when the scheduler is destroyed.
 class AlarmScheduler : public QObject {
     Q_OBJECT
 public:
     using CalendarSource = std::function<Calendar()>;
 
     AlarmScheduler(AlarmDatabase& database, WallClockTimer& timer, CalendarSource calendar,
-                   std::chrono::milliseconds retryInterval = std::chrono::seconds(30),
                    QObject* parent = nullptr);
     ~AlarmScheduler() override;
 
@@ -75,6 +73,8 @@ private:
     std::expected<void, std::string> drop(const std::string& id);
     // Writes the alarm as memory holds it (removes it when memory does not).
     std::expected<void, std::string> persist(const std::string& id);
+    // The same for an id whose write still waits; nothing otherwise.
+    std::expected<void, std::string> persistIfUnsaved(const std::string& id);
     // After the id's row was written: writes the ones that wait too.
     void wrote(const std::string& id);
     void writeFailed(const std::string& id, const std::string& error);
