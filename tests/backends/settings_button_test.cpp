@@ -34,13 +34,11 @@ private slots:
         ServiceHarness h(bus, alarmService ? QStringList{}
                                            : QStringList{QStringLiteral("--notifications-only")});
         QVERIFY(h.start());
-        const QString permission = alarmService ? QStringLiteral("SetAuthorization")
-                                                : QStringLiteral("SetNotificationAuthorization");
-        QDBusMessage grant = QDBusMessage::createMethodCall(
-            alarm_service::busName, alarm_service::settingsPath,
-            QStringLiteral("app.albrisa.SystemSettings1"), permission);
-        grant << QStringLiteral("authorized");
-        QCOMPARE(bus.connection().call(grant).type(), QDBusMessage::ReplyMessage);
+        auto granted = alarmService
+                           ? h.settings.SetAuthorization(QStringLiteral("authorized"))
+                           : h.settings.SetNotificationAuthorization(QStringLiteral("authorized"));
+        granted.waitForFinished();
+        QVERIFY(!granted.isError());
 
         SystemClock clock;
         MemoryKeyValueStore store;

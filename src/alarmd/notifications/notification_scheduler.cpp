@@ -22,6 +22,18 @@ bool isTooLate(const NotificationRequest& request, Timestamp now) {
     return isDue(request, now) && now - *request.next >= alarm_rules::lateWindow;
 }
 
+// The ids of `list` among `asked`: what a removal has to write.
+template <typename Held>
+QStringList heldOf(const std::vector<Held>& list, const QSet<QString>& asked) {
+    QStringList held;
+    for (const Held& item : list) {
+        if (asked.contains(item.id)) {
+            held.append(item.id);
+        }
+    }
+    return held;
+}
+
 } // namespace
 
 NotificationScheduler::NotificationScheduler(NotificationStore& store, WallClockTimer& timer,
@@ -100,12 +112,7 @@ bool NotificationScheduler::holds(const QString& id) const {
 
 std::expected<void, std::string> NotificationScheduler::removePending(const QStringList& ids) {
     const QSet<QString> asked(ids.begin(), ids.end());
-    QStringList held;
-    for (const NotificationRequest& request : pending_) {
-        if (asked.contains(request.id)) {
-            held.append(request.id);
-        }
-    }
+    const QStringList held = heldOf(pending_, asked);
     if (held.isEmpty()) {
         return {};
     }
@@ -129,12 +136,7 @@ std::expected<void, std::string> NotificationScheduler::removeAllPending() {
 
 std::expected<void, std::string> NotificationScheduler::removeDelivered(const QStringList& ids) {
     const QSet<QString> asked(ids.begin(), ids.end());
-    QStringList held;
-    for (const DeliveredNotification& delivered : delivered_) {
-        if (asked.contains(delivered.id)) {
-            held.append(delivered.id);
-        }
-    }
+    const QStringList held = heldOf(delivered_, asked);
     if (held.isEmpty()) {
         return {};
     }
