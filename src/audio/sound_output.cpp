@@ -72,7 +72,7 @@ std::expected<void, SoundOutputError> SoundOutput::play(const std::filesystem::p
         return std::unexpected(SoundOutputError::wrongThread);
     }
     stop();
-    auto decoded = decodeSound(path);
+    auto decoded = decode(path);
     if (!decoded) {
         return std::unexpected(decoded.error() == DecodeError::missing
                                    ? SoundOutputError::notFound
@@ -86,15 +86,11 @@ std::expected<void, SoundOutputError> SoundOutput::play(const std::filesystem::p
     std::scoped_lock guard(lock);
     // A play() on another thread may have started meanwhile: this one replaces it.
     dropStream();
-    sound_ = std::move(*decoded);
-    position_ = 0;
-    endless_ = loops == 0;
-    remaining_ = static_cast<std::uint64_t>(sound_.frames()) * loops;
-    draining_ = false;
-
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, sound_.rate, sound_.channels};
+    const std::uint64_t request = ++requests_;
+    const std::shared_ptr<const DecodedSound> sound = std::move(*decoded);
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, sound->rate, sound->channels};
     pa_channel_map map;
-    pa_channel_map_init_extend(&map, sound_.channels, PA_CHANNEL_MAP_DEFAULT);
+    pa_channel_map_init_extend(&map, sound->channels, PA_CHANNEL_MAP_DEFAULT);
     if (pa_sample_spec_valid(&spec) == 0) {
         return std::unexpected(SoundOutputError::undecodable);
     }
@@ -103,9 +99,18 @@ std::expected<void, SoundOutputError> SoundOutput::play(const std::filesystem::p
     // a fresh one.
     for (int attempt = 0; attempt < 2; ++attempt) {
         pa_context* context = connection_.connect(timeout_);
+        // The wait lets go of the lock: a stop() or play() from another thread comes first.
+        if (requests_ != request) {
+            return std::unexpected(SoundOutputError::superseded);
+        }
         if (context == nullptr) {
             return std::unexpected(SoundOutputError::noServer);
         }
+        sound_ = sound;
+        position_ = 0;
+        endless_ = loops == 0;
+        remaining_ = static_cast<std::uint64_t>(sound->frames()) * loops;
+        draining_ = false;
         pa_proplist* properties = pa_proplist_new();
         pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "alarm");
         pa_proplist_sets(properties, PA_PROP_MEDIA_NAME, path.filename().c_str());
@@ -148,7 +153,7 @@ std::expected<void, SoundOutputError> SoundOutput::play(const std::filesystem::p
             if (finishedPlay_ == play) {
                 return {};
             }
-            return std::unexpected(SoundOutputError::streamRefused);
+            return std::unexpected(SoundOutputError::superseded);
         }
         // A stream still being made cannot be disconnected: the server would make it once it
         // answers, and keep it silent for as long as this client lives. Dropping the client
@@ -173,8 +178,9 @@ void SoundOutput::stop() {
     }
     LoopLock lock(connection_.loop());
     std::scoped_lock guard(lock);
+    ++requests_;
     dropStream();
-    sound_ = {};
+    sound_.reset();
 }
 
 bool SoundOutput::isPlaying() const {
@@ -212,6 +218,27 @@ void SoundOutput::setEndCallback(EndCallback callback) {
     endCallback_ = std::move(callback);
 }
 
+std::expected<std::shared_ptr<const DecodedSound>, DecodeError>
+SoundOutput::decode(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto modified = std::filesystem::last_write_time(path, error);
+    const auto size = error ? 0 : std::filesystem::file_size(path, error);
+    if (error) {
+        return std::unexpected(DecodeError::missing);
+    }
+    std::scoped_lock guard(decodedMutex_);
+    if (decoded_.sound && decoded_.path == path && decoded_.modified == modified &&
+        decoded_.size == size) {
+        return decoded_.sound;
+    }
+    auto sound = decodeSound(path);
+    if (!sound) {
+        return std::unexpected(sound.error());
+    }
+    decoded_ = {path, modified, size, std::make_shared<const DecodedSound>(std::move(*sound))};
+    return decoded_.sound;
+}
+
 void SoundOutput::dropStream() {
     playing_ = false;
     draining_ = false;
@@ -229,8 +256,9 @@ void SoundOutput::dropStream() {
 }
 
 void SoundOutput::fill(std::size_t bytes) {
-    const std::size_t frameBytes = sizeof(float) * sound_.channels;
-    const std::size_t frames = sound_.frames();
+    const DecodedSound& sound = *sound_;
+    const std::size_t frameBytes = sizeof(float) * sound.channels;
+    const std::size_t frames = sound.frames();
     while (bytes >= frameBytes && (endless_ || remaining_ > 0)) {
         void* data = nullptr;
         std::size_t size = bytes;
@@ -250,8 +278,8 @@ void SoundOutput::fill(std::size_t bytes) {
         std::size_t left = wanted;
         while (left > 0) {
             const std::size_t run = std::min(left, frames - position_);
-            std::memcpy(out, sound_.samples.data() + position_ * sound_.channels, run * frameBytes);
-            out += run * sound_.channels;
+            std::memcpy(out, sound.samples.data() + position_ * sound.channels, run * frameBytes);
+            out += run * sound.channels;
             position_ = (position_ + run) % frames;
             left -= run;
         }
@@ -277,7 +305,7 @@ void SoundOutput::end(PlaybackEnd how) {
         finishedPlay_ = plays_;
     }
     dropStream();
-    sound_ = {};
+    sound_.reset();
     if (endCallback_) {
         // A copy: the callback may replace itself.
         const EndCallback callback = endCallback_;

@@ -9,6 +9,8 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +27,7 @@ enum class SoundOutputError {
     noServer,      // the sound server cannot be reached
     streamRefused, // the server refused the stream
     wrongThread,   // play() called from the end callback, which cannot wait for the server
+    superseded,    // stop() or another play() came while it waited for the server
 };
 
 // How a play ended without stop() or a later play().
@@ -36,7 +39,8 @@ enum class PlaybackEnd {
 // Plays one sound file at a time on the PulseAudio server (or PipeWire's pulse server), once,
 // a number of times or in an endless loop, as a stream with the media role "alarm" from the
 // application "Albrisa". The whole file is decoded first and the stream is fed from memory,
-// wrapping around from its last frame to its first, so a loop has no gap.
+// wrapping around from its last frame to its first, so a loop has no gap. The last file decoded
+// is kept, so playing it again (a ring tried again) reads nothing until the file changes.
 //
 // Failures are values: without a server, with a missing or undecodable file or a refused stream
 // it stays silent. A server that went away is reached again at the next play(). play() and
@@ -74,6 +78,16 @@ public:
     void setEndCallback(EndCallback callback);
 
 private:
+    struct Decoded {
+        std::filesystem::path path;
+        std::filesystem::file_time_type modified;
+        std::uintmax_t size = 0;
+        std::shared_ptr<const DecodedSound> sound;
+    };
+
+    // The file's samples, from the kept decode while the file is unchanged.
+    std::expected<std::shared_ptr<const DecodedSound>, DecodeError>
+    decode(const std::filesystem::path& path);
     void dropStream();
     void fill(std::size_t bytes);
     void end(PlaybackEnd how);
@@ -85,14 +99,17 @@ private:
     std::chrono::milliseconds timeout_;
     PulseConnection connection_;
     EndCallback endCallback_;
+    std::mutex decodedMutex_;
+    Decoded decoded_; // guarded by decodedMutex_
     // Guarded by the connection's loop lock.
     pa_stream* stream_ = nullptr;
-    DecodedSound sound_;
-    std::size_t position_ = 0;    // next frame to write, within the sound
+    std::shared_ptr<const DecodedSound> sound_; // what the stream plays
+    std::size_t position_ = 0;                  // next frame to write, within the sound
     std::uint64_t remaining_ = 0; // frames left to write; unused when looping endlessly
     bool endless_ = false;
     bool draining_ = false;
     bool playing_ = false;
+    std::uint64_t requests_ = 0;     // plays and stops so far
     std::uint64_t plays_ = 0;        // streams made so far
     std::uint64_t finishedPlay_ = 0; // the last one that played to its end
 };

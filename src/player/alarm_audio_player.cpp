@@ -5,6 +5,8 @@
 
 #include <QMetaObject>
 
+#include <utility>
+
 namespace albrisa {
 
 namespace {
@@ -16,7 +18,7 @@ constexpr double ringAttemptInterval = 1.0; // seconds between ring attempts, at
 AlarmAudioPlayer::AlarmAudioPlayer(const SoundLibrary& sounds, const Clock& clock,
                                    std::chrono::milliseconds serverTimeout, QObject* parent)
     : QObject(parent), sounds_(sounds), clock_(clock), output_(serverTimeout),
-      volume_(output_, clock, serverTimeout) {
+      volume_(output_, worker_, clock, serverTimeout) {
     // The end is told on the audio thread; it is handled here. A posted end dies with this
     // object, and none is told once the output is gone.
     output_.setEndCallback([this](PlaybackEnd how) {
@@ -27,12 +29,15 @@ AlarmAudioPlayer::AlarmAudioPlayer(const SoundLibrary& sounds, const Clock& cloc
 
 // The user's level is put back when the app goes while ringing.
 AlarmAudioPlayer::~AlarmAudioPlayer() {
+    ++current_;
+    waiting_.reset();
     volume_.stopHolding();
     output_.stop();
+    worker_.finish();
 }
 
 void AlarmAudioPlayer::ring(const QString& file) {
-    if (isRinging_ && playingFile_ == file && loaded_ && output_.isPlaying()) {
+    if (isRinging_ && playingFile_ == file && (inFlight_ || (loaded_ && output_.isPlaying()))) {
         return;
     }
     const Timestamp now = clock_.now();
@@ -40,31 +45,78 @@ void AlarmAudioPlayer::ring(const QString& file) {
         return;
     }
     lastRingAttempt_ = now;
-    unload();
     isRinging_ = true;
-    play(file, true);
+    if (const auto location = sounds_.location(file.toStdString())) {
+        request(file, *location, 0);
+    } else {
+        ++current_;
+        waiting_.reset();
+        unload();
+    }
     // Also after a failed play: the next attempt finds the volume held.
     volume_.startHolding();
 }
 
 void AlarmAudioPlayer::play(const QString& file, bool loops) {
-    const auto location = sounds_.location(file.toStdString());
-    if (!location) {
-        return;
-    }
-    if (output_.play(*location, loops ? 0 : 1)) {
-        loaded_ = true;
-        setPlayingFile(file);
-    } else {
-        loaded_ = false;
-        setPlayingFile({});
+    if (const auto location = sounds_.location(file.toStdString())) {
+        request(file, *location, loops ? 0 : 1);
     }
 }
 
 void AlarmAudioPlayer::stop() {
     isRinging_ = false;
+    ++current_;
+    waiting_.reset();
     volume_.stopHolding();
     unload();
+}
+
+void AlarmAudioPlayer::request(const QString& file, std::filesystem::path path, unsigned loops) {
+    waiting_ = Request{++current_, std::move(path), loops};
+    loaded_ = false;
+    setPlayingFile(file);
+    startWaiting();
+}
+
+void AlarmAudioPlayer::startWaiting() {
+    if (inFlight_ || !waiting_) {
+        return;
+    }
+    inFlight_ = true;
+    earlyEnd_.reset();
+    Request request = *std::exchange(waiting_, std::nullopt);
+    const std::uint64_t id = request.id;
+    worker_.run(
+        this,
+        [this, request = std::move(request)] {
+            if (current_ != request.id) {
+                return false; // replaced or stopped before it began
+            }
+            const bool started = output_.play(request.path, request.loops).has_value();
+            // Replaced or stopped meanwhile: the later request decides, and it has not
+            // begun, so what plays now is this one's.
+            if (started && current_ != request.id) {
+                output_.stop();
+                return false;
+            }
+            return started;
+        },
+        [this, id](bool started) { played(id, started); });
+}
+
+void AlarmAudioPlayer::played(std::uint64_t id, bool started) {
+    inFlight_ = false;
+    const auto end = std::exchange(earlyEnd_, std::nullopt);
+    if (id == current_) {
+        loaded_ = started;
+        if (!started) {
+            setPlayingFile({});
+        } else if (end && !output_.isPlaying()) {
+            // A sound shorter than the server's wake-up can end before its play returns.
+            playbackEnded(*end);
+        }
+    }
+    startWaiting();
 }
 
 void AlarmAudioPlayer::setPlayingFile(const QString& file) {
@@ -75,14 +127,18 @@ void AlarmAudioPlayer::setPlayingFile(const QString& file) {
 }
 
 void AlarmAudioPlayer::unload() {
-    if (loaded_) {
+    if (loaded_ || inFlight_) {
         output_.stop();
-        loaded_ = false;
-        setPlayingFile({});
     }
+    loaded_ = false;
+    setPlayingFile({});
 }
 
 void AlarmAudioPlayer::playbackEnded(PlaybackEnd how) {
+    if (inFlight_) {
+        earlyEnd_ = how;
+        return;
+    }
     // An end posted before a later play, or after stop(), is not the current sound's.
     if (!loaded_ || output_.isPlaying()) {
         return;

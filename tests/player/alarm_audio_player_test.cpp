@@ -108,9 +108,13 @@ TEST_F(AlarmAudioPlayerTest, RingHoldsFullVolumeOnlyOnTheSpeakerAndStopPutsBackT
 
         player_->ring("tono.caf");
         EXPECT_EQ(player_->playingFile(), "tono.caf");
-        const auto seen = streams();
-        ASSERT_EQ(seen.size(), 1u);
-        EXPECT_EQ(seen[0].sink, c.sink);
+        ASSERT_TRUE(until([&] { return streams().size() == 1; }));
+        EXPECT_EQ(streams()[0].sink, c.sink);
+        if (c.whileRinging > 0.99f) {
+            EXPECT_TRUE(until([&] { return serverLevel(c.sink) > 0.99f; }));
+        } else {
+            spin(300ms);
+        }
         EXPECT_NEAR(serverLevel(c.sink), c.whileRinging, 1e-3);
 
         ASSERT_TRUE(user_->setVolume(0.2f, c.sink));
@@ -124,8 +128,8 @@ TEST_F(AlarmAudioPlayerTest, RingHoldsFullVolumeOnlyOnTheSpeakerAndStopPutsBackT
         EXPECT_NEAR(serverLevel(c.sink), c.afterUserLowers, 1e-3);
 
         player_->stop();
-        EXPECT_NEAR(serverLevel(c.sink), c.afterStop, 1e-3);
         EXPECT_EQ(player_->playingFile(), "");
+        EXPECT_TRUE(until([&] { return std::abs(serverLevel(c.sink) - c.afterStop) < 1e-3; }));
         clock_.advance(1.5); // past the delayed second set and the release
         EXPECT_NEAR(serverLevel(c.sink), c.afterStop, 1e-3);
         EXPECT_NEAR(serverLevel(other), 0.3f, 1e-3) << "the other output is never touched";
@@ -136,7 +140,7 @@ TEST_F(AlarmAudioPlayerTest, RingHoldsFullVolumeOnlyOnTheSpeakerAndStopPutsBackT
 TEST_F(AlarmAudioPlayerTest, EveryDropOnTheSpeakerIsUndoneAndTheFirstLevelIsPutBack) {
     ASSERT_TRUE(user_->setVolume(0.3f));
     player_->ring("tono.caf");
-    ASSERT_NEAR(serverLevel("speaker"), 1.0f, 1e-3);
+    ASSERT_TRUE(until([&] { return serverLevel("speaker") > 0.99f; }));
 
     for (const float lowered : {0.5f, 0.98f, 0.0f}) {
         SCOPED_TRACE(lowered);
@@ -146,7 +150,7 @@ TEST_F(AlarmAudioPlayerTest, EveryDropOnTheSpeakerIsUndoneAndTheFirstLevelIsPutB
     }
 
     player_->stop();
-    EXPECT_NEAR(serverLevel("speaker"), 0.3f, 1e-3);
+    EXPECT_TRUE(until([&] { return std::abs(serverLevel("speaker") - 0.3f) < 1e-3; }));
     clock_.advance(1.5);
     EXPECT_NEAR(serverLevel("speaker"), 0.3f, 1e-3);
 
@@ -158,8 +162,8 @@ TEST_F(AlarmAudioPlayerTest, EveryDropOnTheSpeakerIsUndoneAndTheFirstLevelIsPutB
 
 TEST_F(AlarmAudioPlayerTest, RingAttemptsAtMostOnceASecondAndLeavesItsOwnSoundRinging) {
     player_->ring("tono.caf");
+    ASSERT_TRUE(until([&] { return indexes().size() == 1; }));
     const auto first = indexes();
-    ASSERT_EQ(first.size(), 1u);
 
     // The same sound, still playing: not restarted, whenever asked.
     clock_.advance(0.2);
@@ -176,9 +180,8 @@ TEST_F(AlarmAudioPlayerTest, RingAttemptsAtMostOnceASecondAndLeavesItsOwnSoundRi
     clock_.advance(0.2);
     player_->ring("otro.caf");
     EXPECT_EQ(player_->playingFile(), "otro.caf");
+    ASSERT_TRUE(until([&] { return indexes().size() == 1 && indexes() != first; }));
     const auto second = indexes();
-    ASSERT_EQ(second.size(), 1u);
-    EXPECT_NE(second, first);
     ASSERT_EQ(streams().size(), 1u);
     EXPECT_EQ(streams()[0].properties["media.name"], "otro.caf");
 
@@ -226,8 +229,8 @@ TEST_F(AlarmAudioPlayerTest, APreviewPlaysOnceWithoutHoldingAndClearsPlayingFile
 
 TEST_F(AlarmAudioPlayerTest, ASoundOutsideTheSoundDirectoryIsNeverPlayed) {
     player_->play("tono.caf", false);
+    ASSERT_TRUE(until([&] { return indexes().size() == 1; }));
     const auto preview = indexes();
-    ASSERT_EQ(preview.size(), 1u);
 
     // Names that are not plain names of files in the sound directory change nothing.
     const std::string outside = (directory_.path() / "fuera.caf").string();
@@ -250,7 +253,7 @@ TEST_F(AlarmAudioPlayerTest, ASoundOutsideTheSoundDirectoryIsNeverPlayed) {
 TEST_F(AlarmAudioPlayerTest, AFailedRingIsTriedAgainOnceASecond) {
     player_->ring("tarde.caf");
     EXPECT_TRUE(player_->isRinging());
-    EXPECT_EQ(player_->playingFile(), "");
+    EXPECT_TRUE(until([&] { return player_->playingFile().isEmpty(); }));
     std::filesystem::copy_file(sounds() / "tono.caf", sounds() / "tarde.caf");
 
     clock_.advance(0.5);
@@ -261,21 +264,21 @@ TEST_F(AlarmAudioPlayerTest, AFailedRingIsTriedAgainOnceASecond) {
     clock_.advance(0.5);
     player_->ring("tarde.caf");
     EXPECT_EQ(player_->playingFile(), "tarde.caf");
-    EXPECT_EQ(streams().size(), 1u);
+    EXPECT_TRUE(until([&] { return streams().size() == 1; }));
 }
 
 TEST_F(AlarmAudioPlayerTest, ASoundServerThatComesBackIsReachedAtTheNextAttempt) {
     server_->kill();
     player_->ring("tono.caf");
-    EXPECT_EQ(player_->playingFile(), "");
+    EXPECT_TRUE(until([&] { return player_->playingFile().isEmpty(); }));
     player_->play("corto.caf", false);
-    EXPECT_EQ(player_->playingFile(), "");
+    EXPECT_TRUE(until([&] { return player_->playingFile().isEmpty(); }));
 
     ASSERT_TRUE(server_->start()) << server_->failure();
     clock_.advance(1);
     player_->ring("tono.caf");
+    ASSERT_TRUE(until([&] { return streams().size() == 1; }));
     EXPECT_EQ(player_->playingFile(), "tono.caf");
-    ASSERT_EQ(streams().size(), 1u);
 
     // A ring cut off by the server is restarted by the next attempt on the new one, and the
     // new server's level is held too.
@@ -290,6 +293,44 @@ TEST_F(AlarmAudioPlayerTest, ASoundServerThatComesBackIsReachedAtTheNextAttempt)
     EXPECT_NEAR(serverLevel("speaker"), 1.0f, 1e-3);
     ASSERT_TRUE(user_->setVolume(0.5f));
     EXPECT_TRUE(until([&] { return serverLevel("speaker") > 0.99f; }));
+}
+
+TEST_F(AlarmAudioPlayerTest, NoCallWaitsOnAHungServerAndOnlyTheLatestRequestIsMade) {
+    struct Case {
+        const char* name;
+        bool stopWhileHung;
+    };
+    for (const Case& c : {Case{"ring", false}, Case{"ring, then stop", true}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(user_->setVolume(0.3f));
+        player_ = std::make_unique<AlarmAudioPlayer>(library_, clock_, 10s);
+        ASSERT_TRUE(server_->pause(true));
+        // Each call returns while the server hangs: the ring is asked for, not yet refused.
+        player_->ring("tono.caf");
+        player_->play("corto.caf", false);
+        player_->ring("tono.caf");
+        clock_.advance(1);
+        player_->ring("tono.caf");
+        EXPECT_EQ(player_->playingFile(), "tono.caf");
+        if (c.stopWhileHung) {
+            player_->stop();
+            EXPECT_EQ(player_->playingFile(), "");
+        }
+        ASSERT_TRUE(server_->pause(false));
+
+        if (c.stopWhileHung) {
+            spin(1s);
+            EXPECT_TRUE(until([&] { return streams().empty(); }));
+            EXPECT_NEAR(serverLevel("speaker"), 0.3f, 1e-3);
+        } else {
+            EXPECT_TRUE(until([&] { return streams().size() == 1; }));
+            EXPECT_EQ(streams()[0].properties["media.name"], "tono.caf");
+            EXPECT_TRUE(until([&] { return serverLevel("speaker") > 0.99f; }));
+            EXPECT_EQ(player_->playingFile(), "tono.caf");
+            player_->stop();
+            EXPECT_TRUE(until([&] { return std::abs(serverLevel("speaker") - 0.3f) < 1e-3; }));
+        }
+    }
 }
 
 } // namespace
