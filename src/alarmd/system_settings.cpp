@@ -11,39 +11,39 @@ namespace albrisa::alarmd {
 SystemSettings::SystemSettings(AuthorizationState& authorization,
                                AuthorizationState& notificationAuthorization, QObject* parent)
     : QObject(parent), authorization_(authorization),
-      notificationAuthorization_(notificationAuthorization) {}
+      notificationAuthorization_(notificationAuthorization),
+      callers_(text(service_texts::otherUser)) {}
 
 void SystemSettings::SetAuthorization(const QString& authorization) {
-    if (!acceptCaller(*this, text(service_texts::otherUser))) {
-        return;
-    }
-    if (!authorization_.isKnown(authorization)) {
-        sendErrorReply(QStringLiteral("app.albrisa.AlarmManager1.Error.InvalidArgument"),
-                       text(service_texts::invalidAuthorization));
-        return;
-    }
-    if (auto stored = authorization_.set(authorization); !stored) {
-        qWarning("albrisa-alarmd: could not store the authorization: %s", stored.error().c_str());
-        sendErrorReply(QDBusError::Failed,
-                       storeFailureText(service_texts::storeFailed, stored.error()));
-    }
+    callers_.admit(*this, [this, authorization](HeldCall& call) {
+        if (!authorization_.isKnown(authorization)) {
+            call.fail(QStringLiteral("app.albrisa.AlarmManager1.Error.InvalidArgument"),
+                      text(service_texts::invalidAuthorization));
+            return;
+        }
+        if (auto stored = authorization_.set(authorization); !stored) {
+            qWarning("albrisa-alarmd: could not store the authorization: %s",
+                     stored.error().c_str());
+            call.fail(QDBusError::Failed,
+                      storeFailureText(service_texts::storeFailed, stored.error()));
+        }
+    });
 }
 
 void SystemSettings::SetNotificationAuthorization(const QString& authorization) {
-    if (!acceptCaller(*this, text(service_texts::otherUser))) {
-        return;
-    }
-    if (!notificationAuthorization_.isKnown(authorization)) {
-        sendErrorReply(QStringLiteral("app.albrisa.NotificationCenter1.Error.InvalidArgument"),
-                       text(service_texts::invalidAuthorization));
-        return;
-    }
-    if (auto stored = notificationAuthorization_.set(authorization); !stored) {
-        qWarning("albrisa-alarmd: could not store the notification authorization: %s",
-                 stored.error().c_str());
-        sendErrorReply(QDBusError::Failed,
-                       storeFailureText(service_texts::storeFailed, stored.error()));
-    }
+    callers_.admit(*this, [this, authorization](HeldCall& call) {
+        if (!notificationAuthorization_.isKnown(authorization)) {
+            call.fail(QStringLiteral("app.albrisa.NotificationCenter1.Error.InvalidArgument"),
+                      text(service_texts::invalidAuthorization));
+            return;
+        }
+        if (auto stored = notificationAuthorization_.set(authorization); !stored) {
+            qWarning("albrisa-alarmd: could not store the notification authorization: %s",
+                     stored.error().c_str());
+            call.fail(QDBusError::Failed,
+                      storeFailureText(service_texts::storeFailed, stored.error()));
+        }
+    });
 }
 
 } // namespace albrisa::alarmd

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bus/caller_check.h"
+
 #include <QDBusContext>
 #include <QObject>
 #include <QString>
@@ -8,7 +10,8 @@ namespace albrisa::alarmd {
 
 class AuthorizationState;
 
-// The object behind app.albrisa.SystemSettings1: what a settings tool may change.
+// The object behind app.albrisa.SystemSettings1: what a settings tool may change. Calls are
+// answered once the bus has told the caller's user (CallerGate).
 class SystemSettings : public QObject, protected QDBusContext {
     Q_OBJECT
 public:
@@ -22,6 +25,7 @@ public slots:
 private:
     AuthorizationState& authorization_;
     AuthorizationState& notificationAuthorization_;
+    CallerGate callers_;
 };
 
 } // namespace albrisa::alarmd

@@ -1,44 +1,14 @@
 #include "bus/caller_check.h"
 
 #include <QCoroDBusPendingReply>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusContext>
-#include <QDBusMessage>
 #include <QDBusPendingReply>
 
 #include <unistd.h>
 
+#include <utility>
+
 namespace albrisa {
-
-namespace {
-
-bool isOwnUser(const QDBusConnection& bus, const QDBusMessage& message) {
-    const QDBusReply<uint> uid = bus.interface()->serviceUid(message.service());
-    return uid.isValid() && uid.value() == ::getuid();
-}
-
-} // namespace
-
-bool acceptCaller(const QDBusContext& context, const QString& refusal) {
-    if (!context.calledFromDBus()) {
-        return true;
-    }
-    if (isOwnUser(context.connection(), context.message())) {
-        return true;
-    }
-    context.sendErrorReply(QDBusError::AccessDenied, refusal);
-    return false;
-}
-
-bool acceptCaller(const QDBusConnection& bus, const QDBusMessage& message, const QString& refusal) {
-    if (isOwnUser(bus, message)) {
-        return true;
-    }
-    message.setDelayedReply(true);
-    bus.send(message.createErrorReply(QDBusError::AccessDenied, refusal));
-    return false;
-}
 
 QCoro::Task<bool> isOwnUser(QDBusConnection bus, QString sender) {
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -48,6 +18,76 @@ QCoro::Task<bool> isOwnUser(QDBusConnection bus, QString sender) {
     QDBusPendingReply<uint> uid = bus.asyncCall(call);
     co_await uid;
     co_return uid.isValid() && uid.value() == ::getuid();
+}
+
+HeldCall::HeldCall(QDBusConnection bus, QDBusMessage message)
+    : bus_(std::move(bus)), message_(std::move(message)) {}
+
+void HeldCall::reply(const QVariant& value) {
+    send(value.isValid() ? message_.createReply(value) : message_.createReply());
+}
+
+void HeldCall::fail(const QString& name, const QString& text) {
+    send(message_.createErrorReply(name, text));
+}
+
+void HeldCall::fail(QDBusError::ErrorType type, const QString& text) {
+    send(message_.createErrorReply(type, text));
+}
+
+HeldCall HeldCall::keep() {
+    HeldCall kept = *this;
+    answered_ = true;
+    return kept;
+}
+
+void HeldCall::send(const QDBusMessage& answer) {
+    if (!std::exchange(answered_, true)) {
+        bus_.send(answer);
+    }
+}
+
+CallerGate::CallerGate(QString refusal) : refusal_(std::move(refusal)) {}
+
+CallerGate::~CallerGate() {
+    *open_ = false;
+}
+
+void CallerGate::admit(const QDBusContext& context, std::function<void(HeldCall&)> handle) {
+    if (!context.calledFromDBus()) {
+        return;
+    }
+    admit(context.connection(), context.message(), std::move(handle));
+}
+
+void CallerGate::admit(QDBusConnection bus, const QDBusMessage& message,
+                       std::function<void(HeldCall&)> handle) {
+    message.setDelayedReply(true);
+    // Named first: a temporary handed to a coroutine is destroyed twice by GCC 12.
+    HeldCall call(std::move(bus), message);
+    QString sender = message.service();
+    QString refusal = refusal_;
+    std::shared_ptr<const bool> open = open_;
+    // The task finishes by itself; it holds everything it needs.
+    (void)check(std::move(call), std::move(sender), std::move(refusal), std::move(open),
+                std::move(handle));
+}
+
+QCoro::Task<> CallerGate::check(HeldCall call, QString sender, QString refusal,
+                                std::shared_ptr<const bool> open,
+                                std::function<void(HeldCall&)> handle) {
+    // The bus answers in order, so the handlers run in the order the calls came.
+    QDBusConnection bus = call.bus();
+    const bool own = co_await isOwnUser(bus, sender);
+    if (!*open) {
+        co_return;
+    }
+    if (!own) {
+        call.fail(QDBusError::AccessDenied, refusal);
+        co_return;
+    }
+    handle(call);
+    call.reply();
 }
 
 } // namespace albrisa

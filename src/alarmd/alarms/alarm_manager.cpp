@@ -27,7 +27,7 @@ AlarmManager::AlarmManager(AlarmScheduler& scheduler, AuthorizationState& author
                            PermissionPrompt& prompt, const SoundLibrary& sounds, Limits limits,
                            QObject* parent)
     : QObject(parent), scheduler_(scheduler), authorization_(authorization), prompt_(prompt),
-      sounds_(sounds), limits_(limits) {
+      sounds_(sounds), limits_(limits), callers_(text(service_texts::otherUser)) {
     connect(&scheduler_, &AlarmScheduler::alarmsChanged, this,
             [this] { emit AlarmsChanged(describeAll()); });
     connect(&authorization_, &AuthorizationState::changed, this,
@@ -69,120 +69,108 @@ QList<QVariantMap> AlarmManager::describeAll() const {
     return list;
 }
 
-void AlarmManager::schedule(const std::expected<ServiceAlarm, std::string>& request) {
+void AlarmManager::schedule(HeldCall& call,
+                            const std::expected<ServiceAlarm, std::string>& request) {
     if (!request) {
-        sendErrorReply(invalidArgument, QString::fromStdString(request.error()));
+        call.fail(invalidArgument, QString::fromStdString(request.error()));
         return;
     }
     if (!authorization_.isGranted()) {
-        sendErrorReply(notAuthorized, text(service_texts::notAuthorized));
+        call.fail(notAuthorized, text(service_texts::notAuthorized));
         return;
     }
     const bool isNew = !scheduler_.holds(request->id);
     if (isNew && std::ssize(scheduler_.alarms()) >= limits_.maximumAlarms) {
-        sendErrorReply(maximumLimitReached, text(service_texts::limitReached));
+        call.fail(maximumLimitReached, text(service_texts::limitReached));
         return;
     }
     if (auto scheduled = scheduler_.schedule(*request); !scheduled) {
         qWarning("albrisa-alarmd: could not store an alarm: %s", scheduled.error().c_str());
-        sendErrorReply(QDBusError::Failed,
-                       storeFailureText(service_texts::storeFailed, scheduled.error()));
+        call.fail(QDBusError::Failed,
+                  storeFailureText(service_texts::storeFailed, scheduled.error()));
     }
 }
 
 void AlarmManager::ScheduleFixed(const QString& id, const QString& kind, double at,
                                  const QString& sound) {
-    if (!acceptCaller(*this, text(service_texts::otherUser))) {
-        return;
-    }
-    schedule(fixedAlarmRequest(id.toStdString(), kind.toStdString(), at, sound.toStdString(),
-                               WallClockTimer::now(), sounds_));
+    // The instant is checked against the time of the call.
+    const Timestamp now = WallClockTimer::now();
+    callers_.admit(*this, [this, id, kind, at, sound, now](HeldCall& call) {
+        schedule(call, fixedAlarmRequest(id.toStdString(), kind.toStdString(), at,
+                                         sound.toStdString(), now, sounds_));
+    });
 }
 
 void AlarmManager::ScheduleWeekly(const QString& id, const QString& kind, uchar weekday, uchar hour,
                                   uchar minute, const QString& sound) {
-    if (!acceptCaller(*this, text(service_texts::otherUser))) {
-        return;
-    }
-    schedule(weeklyAlarmRequest(id.toStdString(), kind.toStdString(), weekday, hour, minute,
-                                sound.toStdString(), sounds_));
+    callers_.admit(*this, [this, id, kind, weekday, hour, minute, sound](HeldCall& call) {
+        schedule(call, weeklyAlarmRequest(id.toStdString(), kind.toStdString(), weekday, hour,
+                                          minute, sound.toStdString(), sounds_));
+    });
 }
 
 void AlarmManager::Cancel(const QString& id) {
-    if (!acceptCaller(*this, text(service_texts::otherUser))) {
-        return;
-    }
-    const auto alarmId = checkedAlarmId(id.toStdString());
-    if (!alarmId) {
-        sendErrorReply(invalidArgument, QString::fromStdString(alarmId.error()));
-        return;
-    }
-    replyToWrite(scheduler_.cancel(*alarmId));
+    callers_.admit(*this, [this, id](HeldCall& call) {
+        const auto alarmId = checkedAlarmId(id.toStdString());
+        if (!alarmId) {
+            call.fail(invalidArgument, QString::fromStdString(alarmId.error()));
+            return;
+        }
+        replyToWrite(call, scheduler_.cancel(*alarmId));
+    });
 }
 
 void AlarmManager::Stop(const QString& id) {
-    if (!acceptCaller(*this, text(service_texts::otherUser))) {
-        return;
-    }
-    const auto alarmId = checkedAlarmId(id.toStdString());
-    if (!alarmId) {
-        sendErrorReply(invalidArgument, QString::fromStdString(alarmId.error()));
-        return;
-    }
-    replyToWrite(scheduler_.stop(*alarmId));
+    callers_.admit(*this, [this, id](HeldCall& call) {
+        const auto alarmId = checkedAlarmId(id.toStdString());
+        if (!alarmId) {
+            call.fail(invalidArgument, QString::fromStdString(alarmId.error()));
+            return;
+        }
+        replyToWrite(call, scheduler_.stop(*alarmId));
+    });
 }
 
 // The change is made; a write the disk refused is the call's error all the same.
-void AlarmManager::replyToWrite(const std::expected<void, std::string>& written) {
+void AlarmManager::replyToWrite(HeldCall& call, const std::expected<void, std::string>& written) {
     if (!written) {
-        sendErrorReply(QDBusError::Failed,
-                       storeFailureText(service_texts::storeFailed, written.error()));
+        call.fail(QDBusError::Failed,
+                  storeFailureText(service_texts::storeFailed, written.error()));
     }
 }
 
 QList<QVariantMap> AlarmManager::Alarms() {
-    if (!acceptCaller(*this, text(service_texts::otherUser))) {
-        return {};
-    }
-    return describeAll();
+    callers_.admit(*this,
+                   [this](HeldCall& call) { call.reply(QVariant::fromValue(describeAll())); });
+    return {};
 }
 
 QString AlarmManager::RequestAuthorization() {
-    if (!acceptCaller(*this, text(service_texts::otherUser))) {
-        return {};
-    }
-    if (authorization_.value() != QStringLiteral("notDetermined")) {
-        return authorization_.value();
-    }
-    ask(true);
+    callers_.admit(*this, [this](HeldCall& call) {
+        if (authorization_.value() != QStringLiteral("notDetermined")) {
+            call.reply(authorization_.value());
+            return;
+        }
+        ask(call.keep());
+    });
     return {};
 }
 
 void AlarmManager::OpenSettings() {
-    if (!acceptCaller(*this, text(service_texts::otherUser))) {
-        return;
-    }
-    ask(false);
+    callers_.admit(*this, [this](HeldCall&) { ask(std::nullopt); });
 }
 
-// Shows the question; the answer becomes the authorization, and with `replyWhenAnswered` the
-// current call is answered with it (after AuthorizationChanged).
-void AlarmManager::ask(bool replyWhenAnswered) {
-    std::optional<QDBusMessage> pending;
-    if (replyWhenAnswered && calledFromDBus()) {
-        setDelayedReply(true);
-        pending = message();
-    }
-    QDBusConnection bus = calledFromDBus() ? connection() : QDBusConnection::sessionBus();
-    prompt_.ask([this, pending, bus](std::optional<QString> answer) mutable {
+// The answer becomes the authorization; the call is answered after AuthorizationChanged.
+void AlarmManager::ask(std::optional<HeldCall> call) {
+    prompt_.ask([this, call](std::optional<QString> answer) mutable {
         if (answer) {
             if (auto stored = authorization_.set(*answer); !stored) {
                 qWarning("albrisa-alarmd: could not store the authorization: %s",
                          stored.error().c_str());
             }
         }
-        if (pending) {
-            bus.send(pending->createReply(authorization_.value()));
+        if (call) {
+            call->reply(authorization_.value());
         }
     });
 }

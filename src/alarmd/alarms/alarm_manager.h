@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bus/caller_check.h"
+
 #include <QDBusContext>
 #include <QList>
 #include <QObject>
@@ -7,6 +9,7 @@
 #include <QVariantMap>
 
 #include <expected>
+#include <optional>
 #include <string>
 
 namespace albrisa {
@@ -22,7 +25,8 @@ struct ServiceAlarm;
 
 // The object behind app.albrisa.AlarmManager1: checks the caller and every argument, then hands
 // the request to the scheduler. A refused call changes nothing; a change is stored and its
-// signal sent before the call's reply.
+// signal sent before the call's reply. Every call is answered by hand once the bus has told the
+// caller's user (CallerGate): the slots' return values are not sent.
 class AlarmManager : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_PROPERTY(QString Authorization READ authorization)
@@ -59,15 +63,17 @@ signals:
     void AuthorizationChanged(const QString& authorization);
 
 private:
-    void schedule(const std::expected<ServiceAlarm, std::string>& request);
-    void ask(bool replyWhenAnswered);
-    void replyToWrite(const std::expected<void, std::string>& written);
+    void schedule(HeldCall& call, const std::expected<ServiceAlarm, std::string>& request);
+    // Shows the question; with a call, answers it with the authorization once the user has.
+    void ask(std::optional<HeldCall> call);
+    static void replyToWrite(HeldCall& call, const std::expected<void, std::string>& written);
 
     AlarmScheduler& scheduler_;
     AuthorizationState& authorization_;
     PermissionPrompt& prompt_;
     const SoundLibrary& sounds_;
     Limits limits_;
+    CallerGate callers_;
 };
 
 } // namespace albrisa::alarmd

@@ -26,7 +26,7 @@ const QString failed = QStringLiteral("org.freedesktop.DBus.Error.Failed");
 NotificationCenterAdaptor::NotificationCenterAdaptor(QObject* object, QDBusConnection bus,
                                                      Parts parts, uint platformVersion)
     : QDBusAbstractAdaptor(object), bus_(std::move(bus)), parts_(parts),
-      platformVersion_(platformVersion) {
+      platformVersion_(platformVersion), callers_(text(service_texts::otherUser)) {
     connect(&parts_.authorization, &AuthorizationState::changed, this,
             &NotificationCenterAdaptor::AuthorizationChanged);
     connect(&parts_.scheduler, &NotificationScheduler::delivering, this,
@@ -39,34 +39,24 @@ QString NotificationCenterAdaptor::authorization() const {
     return parts_.authorization.value();
 }
 
-void NotificationCenterAdaptor::refuse(const QDBusMessage& message, const QString& error,
-                                       const QString& reason) {
-    message.setDelayedReply(true);
-    bus_.send(message.createErrorReply(error, reason));
-}
-
 bool NotificationCenterAdaptor::RequestAuthorization(const QStringList& options,
                                                      const QDBusMessage& message) {
-    if (!acceptCaller(bus_, message, text(service_texts::otherUser))) {
-        return false;
-    }
-    if (auto checked = notification_checks::checkedAuthorizationOptions(options); !checked) {
-        refuse(message, invalidArgument, QString::fromStdString(checked.error()));
-        return false;
-    }
-    if (parts_.authorization.value() != QStringLiteral("notDetermined")) {
-        return parts_.authorization.isGranted();
-    }
-    message.setDelayedReply(true);
-    ask([this, message] { bus_.send(message.createReply(parts_.authorization.isGranted())); });
+    callers_.admit(bus_, message, [this, options](HeldCall& call) {
+        if (auto checked = notification_checks::checkedAuthorizationOptions(options); !checked) {
+            call.fail(invalidArgument, QString::fromStdString(checked.error()));
+            return;
+        }
+        if (parts_.authorization.value() != QStringLiteral("notDetermined")) {
+            call.reply(parts_.authorization.isGranted());
+            return;
+        }
+        ask([this, kept = call.keep()]() mutable { kept.reply(parts_.authorization.isGranted()); });
+    });
     return false;
 }
 
 void NotificationCenterAdaptor::OpenSettings(const QDBusMessage& message) {
-    if (!acceptCaller(bus_, message, text(service_texts::otherUser))) {
-        return;
-    }
-    ask([] {});
+    callers_.admit(bus_, message, [this](HeldCall&) { ask([] {}); });
 }
 
 void NotificationCenterAdaptor::ask(std::function<void()> answered) {
@@ -83,123 +73,120 @@ void NotificationCenterAdaptor::ask(std::function<void()> answered) {
 
 void NotificationCenterAdaptor::SetCategories(const QList<QVariantMap>& categories,
                                               const QDBusMessage& message) {
-    if (!acceptCaller(bus_, message, text(service_texts::otherUser))) {
-        return;
-    }
-    if (std::size_t(categories.size()) > alarm_rules::maximumCategories) {
-        refuse(message, maximumLimitReached, text(service_texts::categoryLimitReached));
-        return;
-    }
-    auto checked = notification_checks::checkedCategories(categories);
-    if (!checked) {
-        refuse(message, invalidArgument, QString::fromStdString(checked.error()));
-        return;
-    }
-    if (auto stored = parts_.scheduler.setCategories(std::move(*checked)); !stored) {
-        qWarning("albrisa-alarmd: could not store the notification categories: %s",
-                 stored.error().c_str());
-        refuse(message, failed,
-               storeFailureText(service_texts::notificationStoreFailed, stored.error()));
-    }
+    callers_.admit(bus_, message, [this, categories](HeldCall& call) {
+        if (std::size_t(categories.size()) > alarm_rules::maximumCategories) {
+            call.fail(maximumLimitReached, text(service_texts::categoryLimitReached));
+            return;
+        }
+        auto checked = notification_checks::checkedCategories(categories);
+        if (!checked) {
+            call.fail(invalidArgument, QString::fromStdString(checked.error()));
+            return;
+        }
+        if (auto stored = parts_.scheduler.setCategories(std::move(*checked)); !stored) {
+            qWarning("albrisa-alarmd: could not store the notification categories: %s",
+                     stored.error().c_str());
+            call.fail(failed,
+                      storeFailureText(service_texts::notificationStoreFailed, stored.error()));
+        }
+    });
 }
 
 void NotificationCenterAdaptor::AddRequest(const QString& id, const QVariantMap& content,
                                            const QVariantMap& trigger,
                                            const QDBusMessage& message) {
-    if (!acceptCaller(bus_, message, text(service_texts::otherUser))) {
-        return;
-    }
-    const auto checkedId = notification_checks::checkedRequestId(id);
-    if (!checkedId) {
-        refuse(message, invalidArgument, QString::fromStdString(checkedId.error()));
-        return;
-    }
-    auto checkedContent = notification_checks::checkedContent(content, parts_.sounds);
-    if (!checkedContent) {
-        refuse(message, invalidArgument, QString::fromStdString(checkedContent.error()));
-        return;
-    }
-    const auto checkedTrigger = notification_checks::checkedTrigger(trigger);
-    if (!checkedTrigger) {
-        refuse(message, invalidArgument, QString::fromStdString(checkedTrigger.error()));
-        return;
-    }
-    if (!parts_.authorization.isGranted()) {
-        refuse(message, notAuthorized, text(service_texts::notificationsNotAuthorized));
-        return;
-    }
-    if (!parts_.scheduler.holds(*checkedId) &&
-        parts_.scheduler.pending().size() >= alarm_rules::maximumPendingRequests) {
-        refuse(message, maximumLimitReached, text(service_texts::requestLimitReached));
-        return;
-    }
-    NotificationRequest request{.id = *checkedId,
-                                .content = std::move(*checkedContent),
-                                .trigger = *checkedTrigger,
-                                .next = std::nullopt};
-    if (auto stored = parts_.scheduler.add(std::move(request)); !stored) {
-        refuse(message, failed,
-               storeFailureText(service_texts::notificationStoreFailed, stored.error()));
-    }
+    callers_.admit(bus_, message, [this, id, content, trigger](HeldCall& call) {
+        const auto checkedId = notification_checks::checkedRequestId(id);
+        if (!checkedId) {
+            call.fail(invalidArgument, QString::fromStdString(checkedId.error()));
+            return;
+        }
+        auto checkedContent = notification_checks::checkedContent(content, parts_.sounds);
+        if (!checkedContent) {
+            call.fail(invalidArgument, QString::fromStdString(checkedContent.error()));
+            return;
+        }
+        const auto checkedTrigger = notification_checks::checkedTrigger(trigger);
+        if (!checkedTrigger) {
+            call.fail(invalidArgument, QString::fromStdString(checkedTrigger.error()));
+            return;
+        }
+        if (!parts_.authorization.isGranted()) {
+            call.fail(notAuthorized, text(service_texts::notificationsNotAuthorized));
+            return;
+        }
+        if (!parts_.scheduler.holds(*checkedId) &&
+            parts_.scheduler.pending().size() >= alarm_rules::maximumPendingRequests) {
+            call.fail(maximumLimitReached, text(service_texts::requestLimitReached));
+            return;
+        }
+        NotificationRequest request{.id = *checkedId,
+                                    .content = std::move(*checkedContent),
+                                    .trigger = *checkedTrigger,
+                                    .next = std::nullopt};
+        if (auto stored = parts_.scheduler.add(std::move(request)); !stored) {
+            call.fail(failed,
+                      storeFailureText(service_texts::notificationStoreFailed, stored.error()));
+        }
+    });
 }
 
 void NotificationCenterAdaptor::RemovePendingRequests(const QStringList& ids,
                                                       const QDBusMessage& message) {
-    if (!acceptCaller(bus_, message, text(service_texts::otherUser))) {
-        return;
-    }
-    if (auto removed = parts_.scheduler.removePending(ids); !removed) {
-        qWarning("albrisa-alarmd: could not remove notification requests: %s",
-                 removed.error().c_str());
-        refuse(message, failed,
-               storeFailureText(service_texts::notificationStoreFailed, removed.error()));
-    }
+    callers_.admit(bus_, message, [this, ids](HeldCall& call) {
+        if (auto removed = parts_.scheduler.removePending(ids); !removed) {
+            qWarning("albrisa-alarmd: could not remove notification requests: %s",
+                     removed.error().c_str());
+            call.fail(failed,
+                      storeFailureText(service_texts::notificationStoreFailed, removed.error()));
+        }
+    });
 }
 
 QList<QVariantMap> NotificationCenterAdaptor::PendingRequests(const QDBusMessage& message) {
-    if (!acceptCaller(bus_, message, text(service_texts::otherUser))) {
-        return {};
-    }
-    QList<QVariantMap> list;
-    for (const NotificationRequest& request : parts_.scheduler.pending()) {
-        QVariantMap entry{
-            {QStringLiteral("id"), request.id},
-            {QStringLiteral("trigger"), notification_checks::triggerMap(request.trigger)}};
-        if (request.next) {
-            entry.insert(QStringLiteral("next"), request.next->seconds);
+    callers_.admit(bus_, message, [this](HeldCall& call) {
+        QList<QVariantMap> list;
+        for (const NotificationRequest& request : parts_.scheduler.pending()) {
+            QVariantMap entry{
+                {QStringLiteral("id"), request.id},
+                {QStringLiteral("trigger"), notification_checks::triggerMap(request.trigger)}};
+            if (request.next) {
+                entry.insert(QStringLiteral("next"), request.next->seconds);
+            }
+            list.append(entry);
         }
-        list.append(entry);
-    }
-    return list;
+        call.reply(QVariant::fromValue(list));
+    });
+    return {};
 }
 
 QList<QVariantMap> NotificationCenterAdaptor::DeliveredNotifications(const QDBusMessage& message) {
-    if (!acceptCaller(bus_, message, text(service_texts::otherUser))) {
-        return {};
-    }
-    QList<QVariantMap> list;
-    for (const DeliveredNotification& delivered : parts_.scheduler.delivered()) {
-        list.append(QVariantMap{{QStringLiteral("id"), delivered.id},
-                                {QStringLiteral("deliveredAt"), delivered.deliveredAt.seconds}});
-    }
-    return list;
+    callers_.admit(bus_, message, [this](HeldCall& call) {
+        QList<QVariantMap> list;
+        for (const DeliveredNotification& delivered : parts_.scheduler.delivered()) {
+            list.append(
+                QVariantMap{{QStringLiteral("id"), delivered.id},
+                            {QStringLiteral("deliveredAt"), delivered.deliveredAt.seconds}});
+        }
+        call.reply(QVariant::fromValue(list));
+    });
+    return {};
 }
 
 void NotificationCenterAdaptor::RemoveDeliveredNotifications(const QStringList& ids,
                                                              const QDBusMessage& message) {
-    if (!acceptCaller(bus_, message, text(service_texts::otherUser))) {
-        return;
-    }
-    if (auto removed = parts_.scheduler.removeDelivered(ids); !removed) {
-        qWarning("albrisa-alarmd: could not remove delivered notifications: %s",
-                 removed.error().c_str());
-        refuse(message, failed,
-               storeFailureText(service_texts::notificationStoreFailed, removed.error()));
-        return;
-    }
-    for (const QString& id : ids) {
-        parts_.presenter.withdraw(id);
-    }
+    callers_.admit(bus_, message, [this, ids](HeldCall& call) {
+        if (auto removed = parts_.scheduler.removeDelivered(ids); !removed) {
+            qWarning("albrisa-alarmd: could not remove delivered notifications: %s",
+                     removed.error().c_str());
+            call.fail(failed,
+                      storeFailureText(service_texts::notificationStoreFailed, removed.error()));
+            return;
+        }
+        for (const QString& id : ids) {
+            parts_.presenter.withdraw(id);
+        }
+    });
 }
 
 } // namespace albrisa::alarmd

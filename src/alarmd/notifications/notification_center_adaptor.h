@@ -1,7 +1,9 @@
 #pragma once
 
+#include "bus/caller_check.h"
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
+
 #include <QDBusMessage>
 #include <QList>
 #include <QString>
@@ -25,7 +27,8 @@ class PermissionPrompt;
 // manager. An adaptor of its own rather than one generated for a class: both interfaces have an
 // Authorization property and an AuthorizationChanged signal with different meanings, and a
 // generated adaptor reads them from the one object it serves. Checks the caller and every
-// argument; a refused call changes nothing; a change is stored before the reply.
+// argument; a refused call changes nothing; a change is stored before the reply. Every call is
+// answered by hand once the bus has told the caller's user (CallerGate).
 class NotificationCenterAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "app.albrisa.NotificationCenter1")
@@ -63,13 +66,13 @@ signals:
     void AuthorizationChanged(const QString& authorization);
 
 private:
-    void refuse(const QDBusMessage& message, const QString& error, const QString& text);
     // Shows the permission question; the answer becomes the permission and `answered` runs.
     void ask(std::function<void()> answered);
 
     QDBusConnection bus_;
     Parts parts_;
     uint platformVersion_;
+    CallerGate callers_;
 };
 
 } // namespace albrisa::alarmd
