@@ -38,6 +38,9 @@ AuthorizationState::AuthorizationState(SqliteDatabase& database, AuthorizationVa
                  stored.error().c_str());
     } else if (*stored && isKnown(QString::fromStdString(**stored))) {
         value_ = QString::fromStdString(**stored);
+    } else if (*stored) {
+        qWarning("albrisa-alarmd: the setting %s holds an unknown value; it reads as %s",
+                 values_.key.c_str(), qPrintable(value_));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "alarmd/alarms/alarm_database.h"
 #include "alarmd/alarms/alarm_request.h"
 #include "alarmd/alarms/alarm_timing.h"
+#include "alarmd/authorization_state.h"
 #include "alarmd/service_texts.h"
 #include "support/fixture_path.h"
 #include "support/temporary_directory.h"
@@ -360,4 +361,16 @@ TEST(ServiceDatabase, AnEmptyFileStartsEmptyAndSaysSo) {
     ASSERT_EQ(warnings.lines().size(), 1);
     EXPECT_TRUE(warnings.lines().front().contains("is empty"))
         << warnings.lines().front().toStdString();
+}
+
+TEST(ServiceDatabase, AnUnknownStoredPermissionReadsAsNotDeterminedAndSaysSo) {
+    test::TemporaryDirectory folder;
+    auto database = AlarmDatabase::open(folder.path() / "alarms.sqlite");
+    ASSERT_TRUE(database) << database.error();
+    ASSERT_TRUE((*database)->setSetting("authorization", "granted"));
+    LoggedWarnings warnings;
+    const AuthorizationState authorization(**database, alarmAuthorizationValues());
+    EXPECT_EQ(authorization.value(), "notDetermined");
+    ASSERT_EQ(warnings.lines().size(), 1);
+    EXPECT_TRUE(warnings.lines().front().contains("unknown value"));
 }
