@@ -17,7 +17,9 @@
 #include "alarmd/pulse_alarm_sound_player.h"
 #include "alarmd/service_options.h"
 #include "alarmd/service_texts.h"
+#include "alarmd/sleep_inhibitor.h"
 #include "alarmd/system_settings.h"
+#include "alarmd/wake_ups.h"
 #include "alarmd/wall_clock_timer.h"
 #include "alarmd/zone_watcher.h"
 #include "bus/alarm_service_types.h"
@@ -135,6 +137,19 @@ int main(int argc, char* argv[]) {
                      &NotificationScheduler::recompute);
     AuthorizationState notificationAuthorization(*notificationStore,
                                                  notificationAuthorizationValues());
+    // Both halves' next instants wake the machine from suspend; a resume or a wake-up looks at
+    // them again at once.
+    WakeUps wakeUps(bus, alarm_service::busName);
+    wakeUps.follow(timer);
+    wakeUps.follow(notificationTimer);
+    SleepInhibitor sleepInhibitor(QDBusConnection::systemBus(), wakeUps);
+    QObject::connect(&wakeUps, &WakeUps::woken, &scheduler, &AlarmScheduler::recompute);
+    QObject::connect(&wakeUps, &WakeUps::woken, &notificationScheduler,
+                     &NotificationScheduler::recompute);
+    QObject::connect(&sleepInhibitor, &SleepInhibitor::resumed, &scheduler,
+                     &AlarmScheduler::recompute);
+    QObject::connect(&sleepInhibitor, &SleepInhibitor::resumed, &notificationScheduler,
+                     &NotificationScheduler::recompute);
 
     NotificationClient notifications(bus);
     AlertPresenter presenter(notifications, player, sounds);
@@ -225,6 +240,7 @@ int main(int argc, char* argv[]) {
     if (auto started = notificationScheduler.start(); !started) {
         return fail("cannot read the notification requests: " + started.error());
     }
+    sleepInhibitor.start();
     // The session's end quits the loop, so the parts' destructors run: the scheduler writes
     // what it still owes.
     TerminationSignals termination;

@@ -56,6 +56,7 @@ void WallClockTimer::arm(std::optional<Timestamp> instant) {
     if (::timerfd_settime(fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) != 0) {
         qWarning("albrisa-alarmd: timerfd_settime failed: %s", std::strerror(errno));
     }
+    emit armed(instant);
 }
 
 void WallClockTimer::readExpiry() {

@@ -27,6 +27,8 @@ signals:
     void expired();
     // The clock was set: every instant must be looked at again.
     void clockChanged();
+    // Armed for the instant, or disarmed (for the wake-ups from suspend).
+    void armed(std::optional<Timestamp> instant);
 
 private:
     void readExpiry();

@@ -13,6 +13,8 @@
 
 #include <sqlite3.h>
 
+#include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -46,6 +48,8 @@ ServiceProcess::ServiceProcess(const PrivateBus& bus, std::filesystem::path data
       extraArguments_(std::move(extraArguments)) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_.address());
+    // logind is looked for on the system bus: the private bus stands in for it too.
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), bus_.address());
     environment.insert(QStringLiteral("TZ"), zone);
     process_.setProcessEnvironment(environment);
     process_.setProgram(alarmdProgram());
@@ -53,6 +57,9 @@ ServiceProcess::ServiceProcess(const PrivateBus& bus, std::filesystem::path data
     process_.setChildProcessModifier([this] {
         // A write past the limit fails with EFBIG instead of killing the process.
         std::signal(SIGXFSZ, SIG_IGN);
+        if (withoutWakeAlarm_) {
+            prctl(PR_CAPBSET_DROP, CAP_WAKE_ALARM, 0, 0, 0);
+        }
         if (diskFull_) {
             rlimit limit{};
             getrlimit(RLIMIT_FSIZE, &limit);
@@ -74,6 +81,11 @@ bool ServiceProcess::fillDisk(bool full) {
     }
     limit.rlim_cur = full ? 0 : limit.rlim_max;
     return prlimit(pid, RLIMIT_FSIZE, &limit, nullptr) == 0;
+}
+
+bool ServiceProcess::pause(bool paused) {
+    return isRunning() &&
+           ::kill(static_cast<pid_t>(process_.processId()), paused ? SIGSTOP : SIGCONT) == 0;
 }
 
 ServiceProcess::~ServiceProcess() {

@@ -41,6 +41,11 @@ public:
     // From now on, and at every start, each write of the service to a file fails as on a full
     // disk (a file size limit of 0 bytes); false lifts it.
     bool fillDisk(bool full);
+    // From the next start on, runs without CAP_WAKE_ALARM (dropped from the bounding set, as
+    // setpriv --bounding-set=-wake_alarm does).
+    void dropWakeAlarm() { withoutWakeAlarm_ = true; }
+    // Stops the process where it stands (SIGSTOP), as a suspend does, or lets it go on.
+    bool pause(bool paused);
     // Runs a second process with the same arguments and gives its exit code and error output.
     std::pair<int, QString> runAnother() const;
     QString errorOutput();
@@ -53,6 +58,7 @@ private:
     QStringList extraArguments_;
     bool sound_ = false;
     bool diskFull_ = false;
+    bool withoutWakeAlarm_ = false;
     QProcess process_;
     QString errors_;
 };

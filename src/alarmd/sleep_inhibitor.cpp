@@ -1,0 +1,75 @@
+#include "alarmd/sleep_inhibitor.h"
+
+#include "alarmd/wake_ups.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QtDebug>
+
+namespace albrisa::alarmd {
+
+namespace {
+
+const QString service = QStringLiteral("org.freedesktop.login1");
+const QString path = QStringLiteral("/org/freedesktop/login1");
+const QString interface = QStringLiteral("org.freedesktop.login1.Manager");
+
+} // namespace
+
+SleepInhibitor::SleepInhibitor(QDBusConnection bus, WakeUps& wakeUps, QObject* parent)
+    : QObject(parent), bus_(std::move(bus)), wakeUps_(wakeUps) {}
+
+void SleepInhibitor::start() {
+    if (!bus_.isConnected()) {
+        qWarning("albrisa-alarmd: no system bus: a suspend does not wait for the next wake-up");
+        return;
+    }
+    // Matched by path and interface, not by name, so that no lookup of the name's owner waits;
+    // the sender is checked against the owner that answered Inhibit.
+    bus_.connect(QString(), path, interface, QStringLiteral("PrepareForSleep"), this,
+                 SLOT(onPrepareForSleep(bool)));
+    take();
+}
+
+void SleepInhibitor::take() {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Inhibit"));
+    call << QStringLiteral("sleep") << QStringLiteral("Albrisa")
+         << QStringLiteral("Requesting the next alarm's wake-up") << QStringLiteral("delay");
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this](QDBusPendingCallWatcher* finished) {
+                finished->deleteLater();
+                const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *finished;
+                if (reply.isError()) {
+                    if (!warned_) {
+                        warned_ = true;
+                        qWarning("albrisa-alarmd: logind does not delay sleep for the alarms: %s",
+                                 qPrintable(reply.error().message()));
+                    }
+                    return;
+                }
+                logind_ = reply.reply().service();
+                lock_ = reply.value();
+            });
+}
+
+void SleepInhibitor::onPrepareForSleep(bool sleeping) {
+    if (logind_.isEmpty() || message().service() != logind_) {
+        return;
+    }
+    const std::uint64_t sleep = ++sleeps_;
+    if (sleeping) {
+        wakeUps_.renew([this, sleep] {
+            if (sleep == sleeps_) {
+                lock_ = QDBusUnixFileDescriptor();
+            }
+        });
+        return;
+    }
+    take();
+    emit resumed();
+}
+
+} // namespace albrisa::alarmd

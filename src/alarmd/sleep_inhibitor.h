@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusUnixFileDescriptor>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+
+namespace albrisa::alarmd {
+
+class WakeUps;
+
+// Holds logind's delay lock on sleep (org.freedesktop.login1.Manager.Inhibit, what "sleep", mode
+// "delay"), so that a suspend waits until the next alarm's wake-up is requested: on
+// PrepareForSleep(true) the wake-up is asked for again and the lock released once it is in
+// place; on PrepareForSleep(false) a new lock is taken and resumed() tells the schedulers to look
+// at their instants at once. Without logind the service says so once and goes on.
+class SleepInhibitor : public QObject, protected QDBusContext {
+    Q_OBJECT
+public:
+    // `bus` is the system bus (logind's).
+    SleepInhibitor(QDBusConnection bus, WakeUps& wakeUps, QObject* parent = nullptr);
+
+    // Takes the lock and listens for sleeps.
+    void start();
+    bool holdsLock() const { return lock_.isValid(); }
+
+signals:
+    void resumed();
+
+private slots:
+    void onPrepareForSleep(bool sleeping);
+
+private:
+    void take();
+
+    QDBusConnection bus_;
+    WakeUps& wakeUps_;
+    QDBusUnixFileDescriptor lock_;
+    QString logind_; // logind's unique name, from its reply; signals from others are ignored
+    std::uint64_t sleeps_ = 0; // a renewal finished after the resume releases nothing
+    bool warned_ = false;
+};
+
+} // namespace albrisa::alarmd

@@ -1,0 +1,202 @@
+// Wake-ups from suspend: the real service with a stand-in for KDE's power manager and for
+// logind's sleep locks on the private bus, and the CLOCK_REALTIME_ALARM timer in process.
+#include "alarmd/alarm_timer_wake_up.h"
+#include "bus/notification_center_proxy.h"
+#include "model/timestamp.h"
+#include "support/service_harness.h"
+#include "support/test_logind.h"
+#include "support/test_notification_server.h"
+#include "support/test_power_manager.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+#include <unistd.h>
+
+using namespace albrisa::test;
+
+namespace {
+
+constexpr int waitTimeout = 10000; // milliseconds
+
+// What the power manager is asked for: whole Unix seconds, rounded down.
+qint64 wakeAt(double at) {
+    return static_cast<qint64>(std::floor(albrisa::Timestamp{at}.toUnix()));
+}
+
+QVariantMap content(const QString& title) {
+    return {{"title", title},
+            {"body", "Es la hora"},
+            {"sound", "sonar.caf"},
+            {"category", QString()},
+            {"interruptionLevel", "timeSensitive"},
+            {"relevanceScore", 1.0}};
+}
+
+} // namespace
+
+class ServiceWakeUpTest : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<PrivateBus> bus;
+    TestNotificationServer notifications;
+    FakeApp app;
+    TestPowerManager powerManager;
+    TestLogind logind;
+    std::unique_ptr<ServiceHarness> h;
+
+    void startService() {
+        h = std::make_unique<ServiceHarness>(*bus);
+        QVERIFY(h->start());
+        h->authorize();
+    }
+    bool logSays(const QString& text) { return h->service.errorOutput().contains(text); }
+    bool holds(qint64 at) {
+        const auto held = powerManager.only();
+        return held && held->at == at;
+    }
+
+private slots:
+    void initTestCase() {
+        bus = std::make_unique<PrivateBus>();
+        QVERIFY(notifications.registerOn(bus->connection()));
+        QVERIFY(app.registerOn(bus->connection()));
+        QVERIFY(logind.registerOn(bus->connection()));
+    }
+    void cleanup() {
+        h.reset();
+        powerManager.unregisterFrom(bus->connection());
+    }
+    void cleanupTestCase() { bus.reset(); }
+
+    // The earliest instant of both halves is the one requested, moved by every change and
+    // cleared when nothing is left; a callback for a cookie taken back changes nothing.
+    void thePowerManagerHoldsTheEarliestInstantOfBothHalves() {
+        QVERIFY(powerManager.registerOn(bus->connection()));
+        startService();
+        QTRY_VERIFY_WITH_TIMEOUT(logSays("through power-manager"), waitTimeout);
+
+        const double later = now() + 3600;
+        const double sooner = now() + 1800;
+        QCOMPARE(h->scheduleFixed(alarmId(1), "main", later).type(), QDBusError::NoError);
+        QTRY_VERIFY_WITH_TIMEOUT(holds(wakeAt(later)), waitTimeout);
+        const auto first = *powerManager.only();
+        QCOMPARE(first.path, "/app/albrisa/WakeUp");
+
+        QCOMPARE(h->scheduleWeekly(alarmId(2), "main", 1, 6, 0).type(), QDBusError::NoError);
+        QCOMPARE(h->scheduleFixed(alarmId(3), "main", sooner).type(), QDBusError::NoError);
+        QTRY_VERIFY_WITH_TIMEOUT(holds(wakeAt(sooner)), waitTimeout);
+
+        // A notification request due first, from the other half.
+        NotificationCenterProxy center(QStringLiteral("app.albrisa.AlarmService"),
+                                       QStringLiteral("/app/albrisa/AlarmService"),
+                                       bus->connection());
+        auto granted = h->settings.SetNotificationAuthorization("authorized");
+        granted.waitForFinished();
+        QVERIFY(!granted.isError());
+        const auto [trigger, soonest] = triggerAhead(600);
+        auto added = center.AddRequest("pronto", content("Pronto"), trigger);
+        added.waitForFinished();
+        QVERIFY2(!added.isError(), qPrintable(added.error().message()));
+        QTRY_VERIFY_WITH_TIMEOUT(holds(wakeAt(soonest)), waitTimeout);
+        auto removed = center.RemovePendingRequests({"pronto"});
+        removed.waitForFinished();
+        QTRY_VERIFY_WITH_TIMEOUT(holds(wakeAt(sooner)), waitTimeout);
+
+        // A stale cookie is ignored; the current one's callback asks again for what is next.
+        const auto current = *powerManager.only();
+        powerManager.fire(first, bus->connection());
+        h->sync();
+        QCOMPARE(powerManager.only()->cookie, current.cookie);
+        powerManager.fire(current, bus->connection());
+        QTRY_VERIFY_WITH_TIMEOUT(holds(wakeAt(sooner)), waitTimeout);
+        QVERIFY(powerManager.only()->cookie != current.cookie);
+
+        h->manager.Cancel(alarmId(3)).waitForFinished();
+        QTRY_VERIFY_WITH_TIMEOUT(powerManager.only() && powerManager.only()->at < wakeAt(later),
+                                 waitTimeout); // the weekly alarm's next Monday, or the fixed one
+        h->manager.Cancel(alarmId(2)).waitForFinished();
+        QTRY_VERIFY_WITH_TIMEOUT(holds(wakeAt(later)) || powerManager.held().empty(), waitTimeout);
+        h->manager.Cancel(alarmId(1)).waitForFinished();
+        QTRY_VERIFY_WITH_TIMEOUT(powerManager.held().empty(), waitTimeout);
+    }
+
+    // The provider follows the power manager: present at start, absent, appearing, vanishing.
+    void theProviderFollowsThePowerManager() {
+        const QString fallback = ::geteuid() == 0 ? "through alarm-timer" : "will not wake";
+        startService();
+        QTRY_VERIFY_WITH_TIMEOUT(logSays(fallback), waitTimeout);
+        const double at = now() + 3600;
+        QCOMPARE(h->scheduleFixed(alarmId(1), "main", at).type(), QDBusError::NoError);
+        QVERIFY(!logSays("through power-manager"));
+
+        QVERIFY(powerManager.registerOn(bus->connection()));
+        QTRY_VERIFY_WITH_TIMEOUT(logSays("through power-manager"), waitTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(holds(wakeAt(at)), waitTimeout);
+
+        powerManager.unregisterFrom(bus->connection());
+        // The alarm timer is named again; "none" is said only once.
+        QTRY_COMPARE_WITH_TIMEOUT(h->service.errorOutput().count(fallback),
+                                  ::geteuid() == 0 ? 2 : 1, waitTimeout);
+    }
+
+    // Without CAP_WAKE_ALARM and without a power manager nothing wakes the machine, and the
+    // log says so once.
+    void withoutTheCapabilityTheServiceSaysAlarmsWillNotWake() {
+        h = std::make_unique<ServiceHarness>(*bus);
+        h->service.dropWakeAlarm();
+        QVERIFY(h->start());
+        QTRY_VERIFY_WITH_TIMEOUT(logSays("alarms will not wake the phone from suspend"),
+                                 waitTimeout);
+        QVERIFY(!logSays("through alarm-timer"));
+    }
+
+    // As root the alarm timer can be made, armed and fires.
+    void theAlarmTimerFiresAsRoot() {
+        if (::geteuid() != 0) {
+            QSKIP("only root holds CAP_WAKE_ALARM here");
+        }
+        const auto timer = albrisa::alarmd::AlarmTimerWakeUp::create();
+        QVERIFY(timer);
+        QSignalSpy fired(timer.get(), &albrisa::alarmd::AlarmTimerWakeUp::fired);
+        bool done = false;
+        timer->request(albrisa::Timestamp{now() + 1.0}, [&] { done = true; });
+        QVERIFY(done);
+        QVERIFY(fired.wait(waitTimeout));
+    }
+
+    // A sleep waits until the wake-up is asked for again, then the lock goes; a resume takes a
+    // new lock and rings at once what came due while the machine slept.
+    void aSleepWaitsForTheWakeUpAndAResumeRingsWhatCameDue() {
+        QVERIFY(powerManager.registerOn(bus->connection()));
+        startService();
+        QTRY_COMPARE_WITH_TIMEOUT(logind.heldLocks(), 1, waitTimeout);
+        const int taken = logind.locksTaken();
+        const double at = now() + 2.0;
+        QCOMPARE(h->scheduleFixed(alarmId(1), "main", at).type(), QDBusError::NoError);
+        QTRY_VERIFY_WITH_TIMEOUT(holds(wakeAt(at)), waitTimeout);
+        const uint before = powerManager.only()->cookie;
+
+        logind.announce(true);
+        QTRY_COMPARE_WITH_TIMEOUT(logind.heldLocks(), 0, waitTimeout);
+        QVERIFY(holds(wakeAt(at)));
+        QVERIFY(powerManager.only()->cookie != before); // asked for again before the lock went
+
+        // The machine sleeps past the instant.
+        QVERIFY(h->service.pause(true));
+        QTest::qWait(int((at - now()) * 1000) + 500);
+        QVERIFY(h->service.pause(false));
+        logind.announce(false);
+        QTRY_COMPARE_WITH_TIMEOUT(logind.heldLocks(), 1, waitTimeout);
+        QCOMPARE(logind.locksTaken(), taken + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(h->alarm(alarmId(1)).has_value() &&
+                                     h->alarm(alarmId(1))->value("state") == "alerting",
+                                 waitTimeout);
+    }
+};
+
+QTEST_GUILESS_MAIN(ServiceWakeUpTest)
+#include "service_wake_up_test.moc"
