@@ -217,7 +217,7 @@ int main(int argc, char* argv[]) {
                                          .presenter = notificationPresenter,
                                          .sounds = sounds},
         options->platformVersion);
-    SystemSettings settings(authorization, notificationAuthorization);
+    SystemSettings settings(authorization, notificationAuthorization, wakeUps);
     new SystemSettingsAdaptor(&settings);
     if (!bus.registerObject(alarm_service::objectPath, serviceObject) ||
         !bus.registerObject(alarm_service::settingsPath, &settings)) {

@@ -2,6 +2,7 @@
 
 #include "alarmd/authorization_state.h"
 #include "alarmd/service_texts.h"
+#include "alarmd/wake_ups.h"
 #include "bus/caller_check.h"
 
 #include <QtDebug>
@@ -9,10 +10,15 @@
 namespace albrisa::alarmd {
 
 SystemSettings::SystemSettings(AuthorizationState& authorization,
-                               AuthorizationState& notificationAuthorization, QObject* parent)
+                               AuthorizationState& notificationAuthorization,
+                               const WakeUps& wakeUps, QObject* parent)
     : QObject(parent), authorization_(authorization),
-      notificationAuthorization_(notificationAuthorization),
+      notificationAuthorization_(notificationAuthorization), wakeUps_(wakeUps),
       callers_(text(service_texts::otherUser)) {}
+
+QString SystemSettings::wakeUpProvider() const {
+    return wakeUps_.providerName();
+}
 
 void SystemSettings::SetAuthorization(const QString& authorization) {
     callers_.admit(*this, [this, authorization](HeldCall& call) {

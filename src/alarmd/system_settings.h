@@ -9,14 +9,18 @@
 namespace albrisa::alarmd {
 
 class AuthorizationState;
+class WakeUps;
 
 // The object behind app.albrisa.SystemSettings1: what a settings tool may change. Calls are
 // answered once the bus has told the caller's user (CallerGate).
 class SystemSettings : public QObject, protected QDBusContext {
     Q_OBJECT
+    Q_PROPERTY(QString WakeUpProvider READ wakeUpProvider)
 public:
     SystemSettings(AuthorizationState& authorization, AuthorizationState& notificationAuthorization,
-                   QObject* parent = nullptr);
+                   const WakeUps& wakeUps, QObject* parent = nullptr);
+
+    QString wakeUpProvider() const;
 
 public slots:
     void SetAuthorization(const QString& authorization);
@@ -25,6 +29,7 @@ public slots:
 private:
     AuthorizationState& authorization_;
     AuthorizationState& notificationAuthorization_;
+    const WakeUps& wakeUps_;
     CallerGate callers_;
 };
 

@@ -115,6 +115,11 @@ int alarms(const AlarmsArguments& arguments) {
         list.push_back(std::move(entry));
     }
     std::cout << list.dump() << '\n';
+    // Beside the list, for a reader: whether they will ring from suspend.
+    const QString wakeUps = session.settings().wakeUpProvider();
+    if (!wakeUps.isEmpty()) {
+        std::cerr << "wake-ups from suspend: " << wakeUps.toStdString() << '\n';
+    }
     return 0;
 }
 

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 using namespace albrisa::test;
 
 namespace {
@@ -76,6 +78,10 @@ private slots:
 
         const Run utc = albrisactl(*bus, {"alarms", "--tz", "UTC"});
         QCOMPARE(utc.status, 0);
+        // No power manager on the private bus: the alarm timer where the process may make one.
+        QVERIFY2(utc.err.contains(::geteuid() == 0 ? "wake-ups from suspend: alarm-timer"
+                                                   : "wake-ups from suspend: none"),
+                 qPrintable(utc.err));
         const QJsonArray alarms = QJsonDocument::fromJson(utc.out).array();
         QCOMPARE(alarms.size(), 2);
         const QJsonObject fixed = byId(alarms, alarmId(1));
