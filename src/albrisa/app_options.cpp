@@ -4,14 +4,15 @@
 
 namespace albrisa {
 
-std::expected<AppOptions, QString> parseAppOptions(const QStringList& arguments) {
+std::expected<AppOptions, QString> parseAppOptions(const QStringList& arguments,
+                                                   const QString& version) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Albrisa, the alarm clock that only a mental-arithmetic challenge "
                        "switches off. One instance runs per user as app.albrisa.Albrisa on the "
                        "session bus; a second start hands its request to it and exits."));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption showVersion = parser.addVersionOption();
     const QCommandLineOption background(
         {QStringLiteral("background"), QStringLiteral("gapplication-service")},
         QStringLiteral("Start without a window, for a request over the bus or --action; exit "
@@ -29,13 +30,25 @@ std::expected<AppOptions, QString> parseAppOptions(const QStringList& arguments)
                        "~/.local/share)."),
         QStringLiteral("FILE"));
     parser.addOptions({background, action, alarm, store});
-    parser.process(arguments);
+    // Read before any QCoreApplication exists: nothing names the program but us.
+    if (!parser.parse(arguments)) {
+        return std::unexpected(parser.errorText());
+    }
+    AppOptions options;
+    if (parser.isSet(help)) {
+        options.answer = parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                                   QStringLiteral("albrisa"));
+        return options;
+    }
+    if (parser.isSet(showVersion)) {
+        options.answer = QStringLiteral("albrisa %1\n").arg(version);
+        return options;
+    }
 
     if (!parser.positionalArguments().isEmpty()) {
         return std::unexpected(
             QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().front()));
     }
-    AppOptions options;
     options.background = parser.isSet(background);
     if (parser.isSet(store)) {
         if (parser.value(store).isEmpty()) {

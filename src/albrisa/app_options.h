@@ -19,9 +19,11 @@ struct AppOptions {
     std::optional<std::filesystem::path> storePath; // absent: the user's own store
     std::optional<AppAction> action;                // run here, or by the running instance
     QString alarmId;                                // the action's parameter; may be empty
+    QString answer; // --help's or --version's text: printed, and nothing else is done
 };
 
-// Reads the arguments; --help and --version print and exit. A bad value is an error text.
-std::expected<AppOptions, QString> parseAppOptions(const QStringList& arguments);
+// Reads the arguments. An unknown option or a bad value is an error text (a usage error).
+std::expected<AppOptions, QString> parseAppOptions(const QStringList& arguments,
+                                                   const QString& version);
 
 } // namespace albrisa

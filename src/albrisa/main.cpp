@@ -246,10 +246,14 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < argc; ++i) {
         arguments.append(QString::fromLocal8Bit(argv[i]));
     }
-    const auto options = parseAppOptions(arguments);
+    const auto options = parseAppOptions(arguments, QStringLiteral(ALBRISA_VERSION));
     if (!options) {
         std::fprintf(stderr, "albrisa: %s\n", qPrintable(options.error()));
         return 2;
+    }
+    if (!options->answer.isEmpty()) {
+        std::fputs(qPrintable(options->answer), stdout);
+        return 0;
     }
     // A QApplication: Qt Charts draws through the Graphics View framework.
     QApplication app(argc, argv);

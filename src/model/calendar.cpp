@@ -3,6 +3,9 @@
 #include <unicode/dtfmtsym.h>
 #include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
+#include <unicode/measfmt.h>
+#include <unicode/measunit.h>
+#include <unicode/measure.h>
 #include <unicode/reldatefmt.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
@@ -75,6 +78,7 @@ struct Calendar::Impl {
     std::map<std::string, std::unique_ptr<icu::SimpleDateFormat>, std::less<>> formats;
     std::unique_ptr<icu::DateFormat> shortTimeFormat;
     std::unique_ptr<icu::RelativeDateTimeFormatter> relative;
+    std::unique_ptr<icu::MeasureFormat> measures;
     std::unique_ptr<icu::DateFormatSymbols> symbols;
 
     Impl(icu::Locale loc, std::string id, std::unique_ptr<icu::Calendar> cal)
@@ -418,29 +422,63 @@ std::string Calendar::relativeTime(Timestamp target, Timestamp now) const {
     if (!impl_->relative) {
         impl_->relative = std::make_unique<icu::RelativeDateTimeFormatter>(impl_->locale, status);
     }
-    // The largest unit that counts at least one, as a whole number of it.
+    // The largest unit that counts at least one, as a whole number of it; under a week, days
+    // and hours also tell the next smaller unit ("dentro de 1 día y 23 horas").
     const double delta = target - now;
     const double magnitude = std::fabs(delta);
     struct Unit {
         double seconds;
         URelativeDateTimeUnit unit;
+        icu::MeasureUnit* (*measure)(UErrorCode&);
     };
     static constexpr Unit units[] = {
-        {365 * 86400.0, UDAT_REL_UNIT_YEAR}, {30 * 86400.0, UDAT_REL_UNIT_MONTH},
-        {7 * 86400.0, UDAT_REL_UNIT_WEEK},   {86400.0, UDAT_REL_UNIT_DAY},
-        {3600.0, UDAT_REL_UNIT_HOUR},        {60.0, UDAT_REL_UNIT_MINUTE},
+        {365 * 86400.0, UDAT_REL_UNIT_YEAR, icu::MeasureUnit::createYear},
+        {30 * 86400.0, UDAT_REL_UNIT_MONTH, icu::MeasureUnit::createMonth},
+        {7 * 86400.0, UDAT_REL_UNIT_WEEK, icu::MeasureUnit::createWeek},
+        {86400.0, UDAT_REL_UNIT_DAY, icu::MeasureUnit::createDay},
+        {3600.0, UDAT_REL_UNIT_HOUR, icu::MeasureUnit::createHour},
+        {60.0, UDAT_REL_UNIT_MINUTE, icu::MeasureUnit::createMinute},
     };
     double count = std::trunc(delta);
     URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
+    const Unit* found = nullptr;
     for (const Unit& u : units) {
         if (magnitude >= u.seconds) {
             count = std::trunc(delta / u.seconds);
             unit = u.unit;
+            found = &u;
             break;
         }
     }
     icu::UnicodeString text;
     impl_->relative->formatNumeric(count == 0 ? 0.0 : count, unit, text, status);
+    if (found == nullptr || (unit != UDAT_REL_UNIT_DAY && unit != UDAT_REL_UNIT_HOUR)) {
+        return toUtf8(text);
+    }
+    // The two units as the locale lists them, in place of the single one.
+    const Unit& smaller = *(found + 1);
+    const double whole = std::fabs(count);
+    const double rest = std::trunc((magnitude - whole * found->seconds) / smaller.seconds);
+    if (rest < 1 || U_FAILURE(status)) {
+        return toUtf8(text);
+    }
+    if (!impl_->measures) {
+        impl_->measures =
+            std::make_unique<icu::MeasureFormat>(impl_->locale, UMEASFMT_WIDTH_WIDE, status);
+    }
+    const icu::Measure one[] = {icu::Measure(whole, found->measure(status), status)};
+    const icu::Measure two[] = {icu::Measure(whole, found->measure(status), status),
+                                icu::Measure(rest, smaller.measure(status), status)};
+    icu::UnicodeString single;
+    icu::UnicodeString both;
+    icu::FieldPosition ignored;
+    impl_->measures->formatMeasures(one, 1, single, ignored, status);
+    impl_->measures->formatMeasures(two, 2, both, ignored, status);
+    const int32_t at = text.indexOf(single);
+    if (U_FAILURE(status) || single.isEmpty() || at < 0) {
+        return toUtf8(text);
+    }
+    text.replace(at, single.length(), both);
     return toUtf8(text);
 }
 

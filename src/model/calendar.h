@@ -92,7 +92,8 @@ public:
     std::string hourMinuteText(Timestamp instant) const;  // "7:05", "7:05 a. m."
     std::string shortTime(Timestamp instant) const;       // the locale's short time style
     std::string abbreviatedDate(Timestamp instant) const; // "5 ene 2026"
-    // How long until `target`, seen from `now`: "dentro de 5 horas", "hace 2 minutos".
+    // How long until `target`, seen from `now`, rounded down: "hace 2 minutos", "dentro de 5
+    // horas y 10 minutos", "dentro de 1 día y 23 horas" (two units from an hour to a week).
     std::string relativeTime(Timestamp target, Timestamp now) const;
     // Any ICU date skeleton ("yMMMd", "EEEE"), with the locale's best pattern.
     std::string format(Timestamp instant, std::string_view skeleton) const;

@@ -110,12 +110,15 @@ void AppInstanceTest::refusesBadCommandLines() {
         {QStringLiteral("--action"), QStringLiteral("stop-alarm"), QStringLiteral("--alarm"),
          QStringLiteral("tomorrow")},
         {QStringLiteral("tomorrow")},
+        {QStringLiteral("--bogus")},
     };
     for (const QStringList& arguments : cases) {
         const auto [code, errors] = app.runAnother(arguments);
         QVERIFY2(code == 2, qPrintable(arguments.join(u' ')));
         QVERIFY2(errors.startsWith(QStringLiteral("albrisa: ")), qPrintable(errors));
     }
+    QVERIFY(app.outputOf({QStringLiteral("--help")}).contains(QStringLiteral("Usage: albrisa ")));
+    QVERIFY(app.outputOf({QStringLiteral("--version")}).startsWith(QStringLiteral("albrisa ")));
     QVERIFY(!appNameOwned(bus));
 }
 

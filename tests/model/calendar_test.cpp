@@ -457,16 +457,27 @@ TEST(CalendarFormatting, TextsUseTheCalendarZone) {
     EXPECT_EQ(Calendar::fixed("America/New_York").shortTime(instant), "18:30");
 }
 
-TEST(CalendarFormatting, RelativeTimeCountsTheLargestWholeUnit) {
+TEST(CalendarFormatting, RelativeTimeCountsWholeUnitsAndTwoOfThemFromAnHourToAWeek) {
     const Calendar madrid = Calendar::fixed("Europe/Madrid");
     const Timestamp now = iso("2026-01-05T07:00+01:00");
     struct Case {
         double delta;
         const char* text;
     };
-    for (const Case& c : {Case{5 * 3600, "dentro de 5 horas"}, Case{-120, "hace 2 minutos"},
-                          Case{30, "dentro de 30 segundos"}, Case{2 * 86400, "dentro de 2 días"},
-                          Case{9 * 86400, "dentro de 1 semana"}}) {
+    for (const Case& c : {
+             Case{5 * 3600, "dentro de 5 horas"},
+             Case{-120, "hace 2 minutos"},
+             Case{30, "dentro de 30 segundos"},
+             Case{59 * 60 + 59, "dentro de 59 minutos"},
+             Case{23 * 3600 + 59 * 60 + 30, "dentro de 23 horas y 59 minutos"},
+             Case{3600 + 60, "dentro de 1 hora y 1 minuto"},
+             Case{-(90 * 60), "hace 1 hora y 30 minutos"},
+             Case{24 * 3600, "dentro de 1 día"},
+             Case{47 * 3600 + 55 * 60, "dentro de 1 día y 23 horas"},
+             Case{2 * 86400, "dentro de 2 días"},
+             Case{6 * 86400 + 23 * 3600 + 59 * 60, "dentro de 6 días y 23 horas"},
+             Case{9 * 86400, "dentro de 1 semana"},
+         }) {
         SCOPED_TRACE(c.delta);
         EXPECT_EQ(madrid.relativeTime(now + c.delta, now), c.text);
     }

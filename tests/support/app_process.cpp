@@ -108,6 +108,14 @@ std::pair<int, QString> AppProcess::runAnother(const QStringList& arguments) con
     return {code, QString::fromUtf8(another.readAllStandardError())};
 }
 
+QString AppProcess::outputOf(const QStringList& arguments) const {
+    QProcess another;
+    another.setProcessEnvironment(process_.processEnvironment());
+    another.start(process_.program(), arguments);
+    waitUntil([&] { return another.state() == QProcess::NotRunning; });
+    return QString::fromUtf8(another.readAllStandardOutput());
+}
+
 QString AppProcess::errorOutput() {
     errors_ += QString::fromUtf8(process_.readAllStandardError());
     return errors_;

@@ -35,6 +35,8 @@ public:
     // Runs another albrisa to its end with the same bus and store: its exit code and error
     // output (-1 when it did not end).
     std::pair<int, QString> runAnother(const QStringList& arguments) const;
+    // The standard output of another albrisa run with these arguments alone.
+    QString outputOf(const QStringList& arguments) const;
     QString errorOutput();
 
 private:
