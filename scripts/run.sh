@@ -11,9 +11,18 @@ if [[ -z "${WAYLAND_DISPLAY:-}" && -z "${DISPLAY:-}" && "${QT_QPA_PLATFORM:-}" !
     exit 2
 fi
 
+# The dependency check and the configure run once (again when install-deps.sh changes); later
+# launches only build what changed, and the build configures itself again when a CMake file does.
 if [[ -z "${ALBRISA_RUN_BUILT:-}" ]]; then
-    scripts/install-deps.sh
-    cmake --preset default >/dev/null
+    checked="$root/build/run/dependencies-checked"
+    if [[ ! -f "$checked" || scripts/install-deps.sh -nt "$checked" ]]; then
+        scripts/install-deps.sh
+        mkdir -p "$(dirname "$checked")"
+        touch "$checked"
+    fi
+    if [[ ! -f build/build.ninja ]]; then
+        cmake --preset default >/dev/null
+    fi
     cmake --build --preset default --target albrisa albrisa-alarmd
 fi
 app="$root/build/src/albrisa/albrisa"
