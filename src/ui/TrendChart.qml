@@ -14,6 +14,8 @@ Item {
     property var selectionAt: null
     // The card shown now; null when nothing is selected.
     property var selection: null
+    // The date the finger holds; kept across new data while the finger stays.
+    property var selectedDate: null
 
     readonly property int markerSize: 8
     // The ChartView's own count has no change signal.
@@ -48,7 +50,6 @@ Item {
 
     function rebuild() {
         stale = false
-        selection = null
         const c = chart || {}
 
         // The scale: exactly lower..upper, a labelled mark on each step.
@@ -98,6 +99,18 @@ Item {
             ChartMarkers.setPoints(lines[i], [])
         }
         seriesCount = shown.length
+        reselect()
+    }
+
+    // After new data, the held date shows its new card, or none once it has no points.
+    function reselect() {
+        if (selectedDate === null || !toucher.selecting || seriesCount === 0
+                || typeof selectionAt !== "function") {
+            selection = null
+            return
+        }
+        const card = selectionAt(selectedDate)
+        selection = card && card.visible ? card : null
     }
 
     // A value's place on the plot, as the axes map it; bindings follow the area and ranges.
@@ -115,6 +128,7 @@ Item {
         const area = plot.plotArea
         const x = area.x + Math.max(0, Math.min(area.width, plotX))
         const date = plot.mapToValue(Qt.point(x, area.y), plot.series(0)).x
+        selectedDate = date
         const card = selectionAt(date)
         selection = card && card.visible ? card : null
     }
@@ -203,6 +217,7 @@ Item {
                 selecting = false
                 preventStealing = false
                 trend.selection = null
+                trend.selectedDate = null
             }
 
             onPressed: mouse => pressX = mouse.x

@@ -191,6 +191,31 @@ Item {
             verify(!card.visible && !rule.visible)
         }
 
+        // New data while the finger holds a date (the screen's 5-second refresh) keeps its card,
+        // and drops it once the date has no points.
+        function test_selection_survives_a_refresh() {
+            const chart = make(chartMap(10, 1, 425))
+            let points = 10
+            chart.selectionAt = date => {
+                const index = Math.round((date - firstDate) / day)
+                return {visible: index < points, x: firstDate + index * day, dateLabel: "jue 5 mar",
+                        rows: [{value: "7:05", color: "#EB6834", weekdayName: ""}]}
+            }
+            const at = chart.position(firstDate + 3 * day, 425)
+            mousePress(chart, at.x - 12, at.y)
+            mouseMove(chart, at.x, at.y, -1, Qt.LeftButton)
+            verify(chart.selection !== null)
+
+            chart.chart = chartMap(10, 1, 425)
+            verify(chart.selection !== null, "an equal chart keeps the card")
+            verify(findChild(chart, "selectionCard").visible)
+
+            points = 3
+            chart.chart = chartMap(3, 1, 425)
+            compare(chart.selection, null)
+            mouseRelease(chart, at.x, at.y)
+        }
+
         // A card that the caller reports as not visible shows nothing.
         function test_hidden_card() {
             const chart = make(chartMap(10, 1, 425))
