@@ -12,6 +12,17 @@ Item {
     property var info: null
     property var stats: null
 
+    // The window's pop-ups (a notice, a menu, the time wheels) belong to the screens under the
+    // cover: hidden while it shows, so that nothing covers the challenge and keys reach it, and
+    // back as they were when it goes.
+    readonly property Item popups: T.Overlay.overlay
+    Binding {
+        target: rootView.popups
+        when: rootView.popups !== null
+        property: "visible"
+        value: cover.item === null
+    }
+
     T.StackView {
         id: stack
         anchors.fill: parent
@@ -66,6 +77,7 @@ Item {
         sourceComponent: Component {
             ChallengeView {
                 model: cover.current
+                Component.onCompleted: forceActiveFocus()
             }
         }
     }

@@ -122,6 +122,23 @@ Item {
             compare(challenge().solved + challenge().mistakes, 1)
         }
 
+        // A challenge that appears hides the pop-ups under it, and the keys reach it.
+        function test_aChallengeHidesThePopUpsUnderIt() {
+            tap("Alarma activada")
+            tryVerify(() => driver.alarmEnabled())
+            tap("Probar: sonará en 1 minuto")
+            const notice = "La prueba sonará en 1 minuto. Bloquea el teléfono para verla como una alarma de verdad."
+            tryVerify(() => find(notice) !== null)
+            driver.advance(60)
+            verify(driver.ringTest())
+            tryVerify(() => challenge() !== null)
+            wait(50)
+            compare(find(notice), null)
+            keyClick(Qt.Key_4)
+            keyClick(Qt.Key_2)
+            compare(challenge().input, "42")
+        }
+
         function test_lockedControlsWriteNothing() {
             driver.lockSettings()
             wait(50)
