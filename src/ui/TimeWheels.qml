@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Albrisa
 
 // The hour, minute and day-period wheels of a time picker, over the page; OK writes the pick.
+// Tab moves between the wheels.
 Popup {
     id: wheels
 
@@ -14,10 +15,10 @@ Popup {
     modal: true
     visible: true
     padding: 16
-    Component.onCompleted: {
-        hours.currentIndex = wheels.model.hourIndex
-        minutes.currentIndex = wheels.model.minuteIndex
-        period.currentIndex = Math.max(0, wheels.model.periodIndex)
+    onOpened: {
+        hours.show(wheels.model.hourIndex)
+        minutes.show(wheels.model.minuteIndex)
+        period.show(Math.max(0, wheels.model.periodIndex))
     }
     background: Rectangle {
         radius: 14
@@ -34,21 +35,20 @@ Popup {
         }
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
-            Tumbler {
+            TimeWheel {
                 id: hours
                 model: wheels.model.hourLabels
-                visibleItemCount: 5
+                focus: true
             }
             Text {
                 text: ":"
                 font.pixelSize: Theme.title2
             }
-            Tumbler {
+            TimeWheel {
                 id: minutes
                 model: wheels.model.minuteLabels
-                visibleItemCount: 5
             }
-            Tumbler {
+            TimeWheel {
                 id: period
                 visible: wheels.model.uses12Hour
                 model: wheels.model.periodLabels

@@ -164,6 +164,27 @@ Item {
             compare(hour.text, "9:30")
             compare(findWheels(scene.Overlay.overlay).length, 0)
 
+            // The wheels also answer to the mouse wheel, a click on a number and the arrow keys.
+            tap(hour.accessibleName)
+            const turned = findWheels(scene.Overlay.overlay)
+            const [hours, minutes] = turned
+            compare(hours.currentIndex, 9)
+            mouseWheel(hours, hours.width / 2, hours.height / 2, 0, -120)
+            compare(hours.currentIndex, 10)
+            mouseWheel(hours, hours.width / 2, hours.height / 2, 0, 240)
+            compare(hours.currentIndex, 8)
+            // The number below the middle one.
+            waitForRendering(minutes)
+            mouseClick(minutes, minutes.width / 2, minutes.height / 2 + minutes.height / 5)
+            tryCompare(minutes, "currentIndex", 31)
+            minutes.forceActiveFocus()
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Up)
+            compare(minutes.currentIndex, 32)
+            tap(Texts.okKey)
+            compare(hour.text, "8:32")
+
             tap(driver.home.durationPicker.title + ": 1 min")
             tap("5 min")
             compare(driver.home.durationPicker.selectedLabel, "5 min")
