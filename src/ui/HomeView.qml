@@ -29,11 +29,12 @@ Rectangle {
             }
         }
 
+        // A readable width on a wide window, centred; the whole width on a phone.
         ColumnLayout {
             id: form
-            x: 16
+            width: Math.min(scroller.width - 32, Theme.readableWidth)
+            x: (scroller.width - width) / 2
             y: 12
-            width: scroller.width - 32
             spacing: 28
 
             Text {
@@ -97,6 +98,7 @@ Rectangle {
                         color: parent.enabled ? "black" : Theme.secondary
                         font.family: Theme.textFamily
                         font.pixelSize: Theme.body
+                        wrapMode: Text.WordWrap
                     }
                     FormSwitch {
                         on: home.model.sameTimeEveryDay

@@ -19,6 +19,9 @@ QtObject {
     readonly property string numberFamily: "DejaVu Sans"
     readonly property string monoFamily: "DejaVu Sans Mono"
 
+    // The widest a form or a text column grows on a wide window.
+    readonly property int readableWidth: 640
+
     readonly property int largeTitle: 34
     readonly property int title2: 22
     readonly property int headline: 17

@@ -32,13 +32,14 @@ public:
     using AppModels::AppModels;
 
     // Tall enough for the whole home form, or a phone's screen.
-    bool show(int height) {
+    bool show(int height, int width) {
         engine_.setInitialProperties(
             {{QStringLiteral("root"), QVariant::fromValue<QObject*>(&root)},
              {QStringLiteral("home"), QVariant::fromValue<QObject*>(&home)},
              {QStringLiteral("info"), QVariant::fromValue<QObject*>(&info)},
              {QStringLiteral("stats"), QVariant::fromValue<QObject*>(&stats)},
-             {QStringLiteral("height"), height}});
+             {QStringLiteral("height"), height},
+             {QStringLiteral("width"), width}});
         engine_.load(QUrl(QStringLiteral("qrc:/qt/qml/Albrisa/Main.qml")));
         const auto roots = engine_.rootObjects();
         window_ = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.front());
@@ -153,6 +154,7 @@ struct State {
     int height = 844; // logical pixels
     bool alarmService = true;
     bool history = false; // four months of wakes before Monday 2 March 2026
+    int width = 390;      // a phone's; 320 is the narrowest the window allows
 };
 
 constexpr int formHeight = 3300;
@@ -241,6 +243,9 @@ const State states[] = {
          s.settle();
      },
      chartsHeight, true, true},
+    // The narrowest window and a desktop's.
+    {"home-narrow-320", [](Scene& s) { wakeAWeek(s); }, formHeight, true, false, 320},
+    {"home-desktop-900", [](Scene& s) { wakeAWeek(s); }, 1400, true, false, 900},
     {"home-information-alarm-service",
      [](Scene& s) {
          wakeAWeek(s);
@@ -375,7 +380,7 @@ int main(int argc, char* argv[]) {
                     state.history ? wakeHistory(Calendar::fixed("Europe/Madrid"),
                                                 ControllerHarness::at(2026, 3, 2, 6, 0), 120)
                                   : std::vector<WakeRecord>{});
-        if (!scene.show(state.height)) {
+        if (!scene.show(state.height, state.width)) {
             std::fprintf(stderr, "albrisa_screen_renderer: the window could not be made\n");
             return 1;
         }

@@ -139,6 +139,28 @@ Item {
             compare(challenge().input, "42")
         }
 
+        // At the narrowest window a label wraps instead of running into its switch; on a wide
+        // one the form keeps a readable width, centred.
+        function test_theFormFitsNarrowAndWideWindows_data() {
+            return [{tag: "320", width: 320}, {tag: "900", width: 900}]
+        }
+        function test_theFormFitsNarrowAndWideWindows(data) {
+            const phoneWidth = scene.width
+            scene.width = data.width
+            wait(50)
+            const name = driver.home.sameTimeLabel
+            const label = find(name, false)
+            const toggle = find(name, true)
+            verify(label && toggle && label !== toggle)
+            const labelBox = label.mapToItem(scene, 0, 0)
+            const toggleBox = toggle.mapToItem(scene, 0, 0)
+            verify(labelBox.x + label.contentWidth <= toggleBox.x, "the label runs into the switch")
+            verify(label.lineCount <= 2)
+            verify(toggleBox.x + toggle.width <= (data.width + Theme.readableWidth) / 2 + 1,
+                   "the form is wider than a readable width")
+            scene.width = phoneWidth
+        }
+
         function test_lockedControlsWriteNothing() {
             driver.lockSettings()
             wait(50)
