@@ -2,9 +2,24 @@ import QtQuick
 import QtQuick.Templates as T
 
 // A button with no look of its own: as large as its content and padding, or its background.
+// Keyboard focus shows as a ring around it.
 T.AbstractButton {
+    id: bare
+
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
                              implicitContentHeight + topPadding + bottomPadding)
+
+    Rectangle {
+        objectName: "focusRing"
+        z: 10
+        anchors.fill: parent
+        anchors.margins: -2
+        radius: 8
+        color: "transparent"
+        border.width: 2
+        border.color: Theme.orange
+        visible: bare.visualFocus
+    }
 }

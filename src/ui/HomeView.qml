@@ -14,9 +14,32 @@ Rectangle {
 
     color: Theme.groupedBackground
 
+    // A control the keyboard moves to is scrolled into view.
+    Connections {
+        target: home.Window.window
+        function onActiveFocusItemChanged() {
+            scroller.reveal(home.Window.activeFocusItem)
+        }
+    }
+
     Flickable {
         id: scroller
         visible: home.model !== null
+
+        function reveal(item) {
+            let inside = item
+            while (inside && inside !== form)
+                inside = inside.parent
+            if (!inside)
+                return
+            const margin = 16
+            const top = item.mapToItem(contentItem, 0, 0).y
+            if (top - margin < contentY)
+                contentY = Math.max(0, top - margin)
+            else if (top + item.height + margin > contentY + height)
+                contentY = Math.min(Math.max(0, contentHeight - height),
+                                    top + item.height + margin - height)
+        }
         anchors.fill: parent
         contentHeight: form.implicitHeight + 48
         boundsBehavior: Flickable.StopAtBounds

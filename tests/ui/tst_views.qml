@@ -161,6 +161,23 @@ Item {
             scene.width = phoneWidth
         }
 
+        // Tab shows where the focus is and brings the focused control into view.
+        function test_tabShowsAndRevealsTheFocus() {
+            const fullHeight = scene.height
+            scene.height = 500
+            wait(50)
+            const probe = find("Probar: sonará en 1 minuto", true)
+            verify(probe)
+            verify(probe.mapToItem(scene, 0, 0).y > scene.height, "the button starts out of view")
+            for (let i = 0; i < 40 && !probe.activeFocus; ++i)
+                keyClick(Qt.Key_Tab)
+            verify(probe.activeFocus, "Tab reaches the button")
+            const at = probe.mapToItem(scene, 0, 0).y
+            verify(at >= 0 && at + probe.height <= scene.height, "in view at " + at)
+            verify(findChild(probe, "focusRing").visible)
+            scene.height = fullHeight
+        }
+
         function test_lockedControlsWriteNothing() {
             driver.lockSettings()
             wait(50)
