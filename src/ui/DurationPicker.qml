@@ -22,6 +22,7 @@ ColumnLayout {
         }
         BareButton {
             id: chooser
+            objectName: "durationChooser"
             text: picker.model.selectedLabel
             Accessible.name: picker.model.title + ": " + text
             onClicked: menu.show()

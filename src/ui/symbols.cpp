@@ -16,6 +16,7 @@ constexpr auto table = std::to_array<std::pair<const char*, char16_t>>({
     {"brain.head.profile", 0xea4a},              // psychology
     {"calendar.badge.clock", 0xe742},            // edit_calendar
     {"chart.xyaxis.line", 0xe6e1},               // show_chart
+    {"checkmark", 0xe5ca},                       // check
     {"checkmark.circle", 0xe92d},                // check_circle_outline
     {"chevron.left", 0xe5cb},                    // chevron_left
     {"chevron.right", 0xe5cc},                   // chevron_right

@@ -117,6 +117,18 @@ public:
         settle();
     }
 
+    // A click on the item with that object name, as a pointer would.
+    void click(const QString& name) {
+        QQuickItem* target = item(name);
+        if (!target) {
+            std::fprintf(stderr, "albrisa_screen_renderer: nothing called %s\n", qPrintable(name));
+            return;
+        }
+        const QPointF at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(window_, Qt::LeftButton, {}, at.toPoint());
+        settle();
+    }
+
     bool save(const QDir& directory, const QString& name) {
         // The ring's and the answer box's animations end within 0.35 s.
         QTest::qWait(450);
@@ -243,6 +255,12 @@ const State states[] = {
          s.settle();
      },
      chartsHeight, true, true},
+    {"home-duration-menu",
+     [](Scene& s) {
+         s.h.enableWeekdays(7, 0);
+         s.settle();
+         s.click(QStringLiteral("durationChooser"));
+     }},
     // The narrowest window and a desktop's.
     {"home-narrow-320", [](Scene& s) { wakeAWeek(s); }, formHeight, true, false, 320},
     {"home-desktop-900", [](Scene& s) { wakeAWeek(s); }, 1400, true, false, 900},
