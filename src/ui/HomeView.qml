@@ -67,6 +67,7 @@ Rectangle {
                 font.pixelSize: Theme.largeTitle
                 font.bold: true
                 Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
 
             // Permission.

@@ -45,5 +45,6 @@ Item {
         font.pixelSize: Theme.headline
         font.weight: Font.DemiBold
         Accessible.role: Accessible.Heading
+        Accessible.name: text
     }
 }

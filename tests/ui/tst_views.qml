@@ -178,6 +178,14 @@ Item {
             scene.height = fullHeight
         }
 
+        // A heading is read out by its text.
+        function test_theTitleIsANamedHeading() {
+            const title = find(driver.home.title, false)
+            verify(title)
+            compare(title.Accessible.role, Accessible.Heading)
+            compare(title.Accessible.name, driver.home.title)
+        }
+
         function test_lockedControlsWriteNothing() {
             driver.lockSettings()
             wait(50)
