@@ -23,10 +23,13 @@ Item {
         value: cover.item === null
     }
 
+    // Under the (opaque) cover the screens are hidden as well as disabled: nothing behind the
+    // challenge can be reached by a pointer, a key or a screen reader.
     T.StackView {
         id: stack
         anchors.fill: parent
         enabled: cover.item === null
+        visible: cover.item === null
         initialItem: homePage
     }
 

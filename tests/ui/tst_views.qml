@@ -103,6 +103,8 @@ Item {
             compare(challenge(), screen)
             verify(find(screen.title))
             compare(find(Texts.cancel), null)
+            // What the cover hides is out of reach, screen readers included.
+            compare(find("Alarma activada", true), null)
         }
 
         function test_theKeypadAndTheKeyboardReachTheChallenge() {
