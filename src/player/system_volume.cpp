@@ -67,36 +67,9 @@ void SystemVolume::startHolding() {
     if (!control_) {
         control_ = std::make_shared<OutputVolume>(serverTimeout_);
     }
-    if (raiseQueued_) {
-        return;
-    }
     // Again while holding, the watch is renewed and the level raised: the sound server may have
     // gone and come back since (a new server forgets the watch and has its own level).
-    raiseQueued_ = true;
-    worker_.run(
-        this,
-        [this, control = control_, held = held_] {
-            const std::string sink = outputSink(output_);
-            // The report comes on the audio thread; the raise is asked for here. Reports stop
-            // at unwatch(), which the destructor calls, so `this` is alive when one is posted.
-            (void)control->watch(
-                [this](float level) {
-                    if (level < loweredBelow) {
-                        QMetaObject::invokeMethod(
-                            this, [this] { raiseOnSpeaker(); }, Qt::QueuedConnection);
-                    }
-                },
-                sink);
-            return raiseIfSpeaker(*control, sink, held->holding, held->restoreTo)
-                       ? std::optional(sink)
-                       : std::nullopt;
-        },
-        [this](std::optional<std::string> raised) {
-            raiseQueued_ = false;
-            if (raised) {
-                setAgainLater(std::move(*raised), fullLevel);
-            }
-        });
+    queueRaise(true);
 }
 
 void SystemVolume::stopHolding() {
@@ -134,14 +107,33 @@ void SystemVolume::stopHolding() {
 }
 
 void SystemVolume::raiseOnSpeaker() {
-    if (!isHolding_ || raiseQueued_ || !control_) {
+    if (isHolding_ && control_) {
+        queueRaise(false);
+    }
+}
+
+void SystemVolume::queueRaise(bool renewWatch) {
+    if (raiseQueued_) {
         return;
     }
     raiseQueued_ = true;
     worker_.run(
         this,
-        [this, control = control_, held = held_] {
+        [this, control = control_, held = held_, renewWatch] {
             const std::string sink = outputSink(output_);
+            if (renewWatch) {
+                // The report comes on the audio thread; the raise is asked for here. Reports
+                // stop at unwatch(), which the destructor calls, so `this` is alive when one is
+                // posted.
+                (void)control->watch(
+                    [this](float level) {
+                        if (level < loweredBelow) {
+                            QMetaObject::invokeMethod(
+                                this, [this] { raiseOnSpeaker(); }, Qt::QueuedConnection);
+                        }
+                    },
+                    sink);
+            }
             return raiseIfSpeaker(*control, sink, held->holding, held->restoreTo)
                        ? std::optional(sink)
                        : std::nullopt;

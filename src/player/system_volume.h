@@ -52,6 +52,8 @@ private:
 
     // Asks the worker to raise the level while holding on the speaker.
     void raiseOnSpeaker();
+    // Queues one raise on the worker (with a renewed watch first when asked), unless one waits.
+    void queueRaise(bool renewWatch);
     // After a set on `sink`, sets `level` once more a tenth of a second later, so that a change
     // that came too early sticks; not once a later hold or stop has begun.
     void setAgainLater(std::string sink, float level);
