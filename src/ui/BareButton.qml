@@ -10,6 +10,13 @@ T.AbstractButton {
                             implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
                              implicitContentHeight + topPadding + bottomPadding)
+    // Hidden, or under a hidden screen, it is out of screen readers' reach.
+    Accessible.ignored: !visible
+    // A screen reader's press is a click.
+    Accessible.onPressAction: {
+        if (enabled)
+            clicked()
+    }
 
     Rectangle {
         objectName: "focusRing"

@@ -27,7 +27,7 @@ Rectangle {
         onWheel: wheel => wheel.accepted = true
     }
 
-    focus: true
+    // Keys reach the view from the answer box, which holds the focus.
     Keys.onPressed: event => {
         if (event.key >= Qt.Key_0 && event.key <= Qt.Key_9)
             view.model.press(String(event.key - Qt.Key_0))
@@ -41,7 +41,7 @@ Rectangle {
     }
 
     Component.onCompleted: {
-        forceActiveFocus()
+        answer.forceActiveFocus()
         model.appear()
     }
     Component.onDestruction: model.disappear()
@@ -63,8 +63,9 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 spacing: 4
-                Text {
+                ScreenText {
                     Layout.fillWidth: true
+                    heading: true
                     text: view.model.title
                     color: "white"
                     font.family: Theme.textFamily
@@ -72,7 +73,7 @@ Rectangle {
                     font.weight: Font.DemiBold
                     wrapMode: Text.WordWrap
                 }
-                Text {
+                ScreenText {
                     Layout.fillWidth: true
                     text: view.model.subtitle
                     color: Theme.secondaryDark
@@ -99,7 +100,7 @@ Rectangle {
             running: view.model.running
         }
 
-        Text {
+        ScreenText {
             Layout.fillWidth: true
             Layout.minimumHeight: 40
             text: view.model.status
@@ -111,7 +112,7 @@ Rectangle {
             wrapMode: Text.WordWrap
         }
 
-        Text {
+        ScreenText {
             Layout.fillWidth: true
             text: view.model.prompt
             color: "white"
@@ -134,8 +135,13 @@ Rectangle {
             color: view.model.flash === "correct" ? Qt.rgba(0.19, 0.82, 0.35, 0.35)
                  : view.model.flash === "wrong" ? Qt.rgba(1, 0.27, 0.23, 0.4)
                  : Qt.rgba(1, 1, 1, 0.08)
-            Accessible.role: Accessible.StaticText
-            Accessible.name: view.model.input
+            // The box keeps the keyboard focus; to a screen reader it is the answer's field,
+            // named by the problem, so a new problem is read out as soon as it shows.
+            property string text: view.model.input
+            Accessible.role: Accessible.EditableText
+            Accessible.name: view.model.prompt
+            Accessible.focusable: true
+            Accessible.ignored: !visible
 
             // Each wrong answer swings the box left and right twice.
             property real shake: view.model.shakes
@@ -170,7 +176,7 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
-            Text {
+            ScreenText {
                 Layout.fillWidth: true
                 text: view.model.tally
                 color: Theme.secondaryDark
@@ -199,9 +205,10 @@ Rectangle {
             font.pixelSize: 72
             color: Theme.yellowDark
         }
-        Text {
+        ScreenText {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
+            heading: true
             text: view.model.finishedTitle
             color: "white"
             font.family: Theme.textFamily
@@ -209,7 +216,7 @@ Rectangle {
             font.bold: true
             wrapMode: Text.WordWrap
         }
-        Text {
+        ScreenText {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: view.model.finishedMessage

@@ -58,7 +58,7 @@ ColumnLayout {
             }
         }
     }
-    Text {
+    ScreenText {
         Layout.fillWidth: true
         Layout.bottomMargin: 4
         text: picker.model.footnote

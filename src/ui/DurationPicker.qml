@@ -15,6 +15,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: false
         SymbolLabel {
+            readable: false
             Layout.fillWidth: true
             symbol: picker.model.symbol
             text: picker.model.title
@@ -51,7 +52,7 @@ ColumnLayout {
             }
         }
     }
-    Text {
+    ScreenText {
         Layout.fillWidth: true
         Layout.bottomMargin: 4
         text: picker.model.footnote

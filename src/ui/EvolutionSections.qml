@@ -43,7 +43,7 @@ ColumnLayout {
         visible: sections.evolution.noWakes
         FormRow {
             separator: false
-            Text {
+            ScreenText {
                 Layout.fillWidth: true
                 text: sections.evolution.noWakesText
                 color: Theme.secondary
@@ -113,14 +113,14 @@ ColumnLayout {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    Text {
+                    ScreenText {
                         Layout.fillWidth: true
                         text: row.modelData.label
                         font.family: Theme.textFamily
                         font.pixelSize: Theme.body
                         wrapMode: Text.WordWrap
                     }
-                    Text {
+                    ScreenText {
                         visible: row.modelData.detail.length > 0
                         text: row.modelData.detail
                         color: Theme.secondary

@@ -25,6 +25,7 @@ ColumnLayout {
         color: Theme.secondary
         symbolColor: Theme.secondary
         pixelSize: Theme.footnote
+        heading: true
     }
     Rectangle {
         Layout.fillWidth: true
@@ -38,7 +39,7 @@ ColumnLayout {
             spacing: 0
         }
     }
-    Text {
+    ScreenText {
         visible: section.footer.length > 0
         Layout.fillWidth: true
         Layout.leftMargin: 16

@@ -76,6 +76,7 @@ ColumnLayout {
                 contentItem: RowLayout {
                     spacing: 8
                     SymbolLabel {
+                        readable: false
                         Layout.fillWidth: true
                         symbol: info.model.statisticsSymbol
                         text: info.model.statisticsLabel
@@ -111,14 +112,14 @@ ColumnLayout {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    Text {
+                    ScreenText {
                         Layout.fillWidth: true
                         text: wake.title
                         font.family: Theme.textFamily
                         font.pixelSize: Theme.body
                         wrapMode: Text.WordWrap
                     }
-                    Text {
+                    ScreenText {
                         Layout.fillWidth: true
                         text: wake.detail
                         color: Theme.secondary

@@ -45,6 +45,7 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         T.ScrollBar.vertical: T.ScrollBar {
             width: 6
+            Accessible.ignored: !visible
             contentItem: Rectangle {
                 radius: 3
                 color: Qt.rgba(0, 0, 0, 0.3)
@@ -60,14 +61,13 @@ Rectangle {
             y: 12
             spacing: 28
 
-            Text {
+            ScreenText {
                 Layout.topMargin: 28
                 text: home.model ? home.model.title : ""
                 font.family: Theme.textFamily
                 font.pixelSize: Theme.largeTitle
                 font.bold: true
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
+                heading: true
             }
 
             // Permission.
@@ -97,6 +97,7 @@ Rectangle {
                 FormRow {
                     enabled: home.model.canEdit
                     SymbolLabel {
+                        readable: false
                         Layout.fillWidth: true
                         symbol: home.model.alarmSwitchSymbol
                         text: home.model.alarmSwitchLabel
@@ -146,12 +147,13 @@ Rectangle {
                         Layout.fillWidth: true
                         spacing: 4
                         SymbolLabel {
+                            readable: false
                             Layout.fillWidth: true
                             symbol: home.model.overrideSymbol
                             text: home.model.overrideLabel
                             color: home.model.overrideEnabled ? "black" : Theme.secondary
                         }
-                        Text {
+                        ScreenText {
                             Layout.fillWidth: true
                             text: home.model.overrideFootnote
                             color: Theme.secondary
@@ -192,12 +194,13 @@ Rectangle {
                         Layout.fillWidth: true
                         spacing: 4
                         SymbolLabel {
+                            readable: false
                             Layout.fillWidth: true
                             symbol: home.model.lockSymbol
                             text: home.model.lockLabel
                             color: home.model.canEdit ? "black" : Theme.secondary
                         }
-                        Text {
+                        ScreenText {
                             Layout.fillWidth: true
                             text: home.model.lockFootnote
                             color: Theme.secondary
@@ -229,6 +232,7 @@ Rectangle {
                         Accessible.name: home.model.lockStatusText
                         onClicked: home.model.unlock()
                         contentItem: SymbolLabel {
+                            readable: false
                             symbol: home.model.lockStatusSymbol
                             text: home.model.lockStatusText
                             color: Theme.orange
@@ -243,7 +247,7 @@ Rectangle {
                 footer: home.model.nextFooter
                 FormRow {
                     visible: !home.model.hasNextAlarm
-                    Text {
+                    ScreenText {
                         Layout.fillWidth: true
                         text: home.model.noNextAlarmText
                         color: Theme.secondary
@@ -273,6 +277,7 @@ Rectangle {
                         Accessible.name: home.model.previewLabel
                         onClicked: home.model.togglePreview()
                         contentItem: SymbolLabel {
+                            readable: false
                             symbol: home.model.previewSymbol
                             text: home.model.previewLabel
                             color: Theme.orange
@@ -286,6 +291,7 @@ Rectangle {
                         Accessible.name: home.model.dismissLabel
                         onClicked: home.model.dismissInAdvance()
                         contentItem: SymbolLabel {
+                            readable: false
                             symbol: home.model.dismissSymbol
                             text: home.model.dismissLabel
                             color: Theme.orange
@@ -309,6 +315,7 @@ Rectangle {
                         Accessible.name: home.model.testButton
                         onClicked: home.model.requestTest()
                         contentItem: SymbolLabel {
+                            readable: false
                             symbol: home.model.testSymbol
                             text: home.model.testButton
                             color: parent.enabled ? Theme.orange : Theme.secondary

@@ -15,13 +15,13 @@ ColumnLayout {
             readonly property var modelData: values.lines?.[index] ?? ({})
             Layout.alignment: Qt.AlignRight
             spacing: 4
-            Text {
+            ScreenText {
                 text: modelData.label
                 color: Theme.secondary
                 font.family: Theme.textFamily
                 font.pixelSize: Theme.callout
             }
-            Text {
+            ScreenText {
                 text: modelData.value
                 font.family: Theme.numberFamily
                 font.pixelSize: Theme.callout

@@ -35,7 +35,7 @@ Item {
             }
         }
     }
-    Text {
+    ScreenText {
         anchors.centerIn: parent
         width: parent.width - 2 * (backButton.width + 12)
         horizontalAlignment: Text.AlignHCenter
@@ -44,7 +44,6 @@ Item {
         font.family: Theme.textFamily
         font.pixelSize: Theme.headline
         font.weight: Font.DemiBold
-        Accessible.role: Accessible.Heading
-        Accessible.name: text
+        heading: true
     }
 }

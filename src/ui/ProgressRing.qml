@@ -23,6 +23,11 @@ Item {
     implicitWidth: 150
     implicitHeight: 150
 
+    // Read as one text with its unit: "55 segundos", or "55 segundos, en pausa".
+    Accessible.role: Accessible.StaticText
+    Accessible.name: ring.remaining + " " + Texts.seconds + (ring.running ? "" : ", " + Texts.paused)
+    Accessible.ignored: !visible
+
     Canvas {
         id: canvas
         anchors.fill: parent

@@ -80,7 +80,6 @@ Item {
         sourceComponent: Component {
             ChallengeView {
                 model: cover.current
-                Component.onCompleted: forceActiveFocus()
             }
         }
     }

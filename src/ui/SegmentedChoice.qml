@@ -15,7 +15,7 @@ ColumnLayout {
     Layout.bottomMargin: 2
     spacing: 6
 
-    Text {
+    ScreenText {
         text: choice.title
         color: Theme.secondary
         font.family: Theme.textFamily

@@ -36,7 +36,7 @@ Item {
         y: 8
         spacing: 2
 
-        Text {
+        ScreenText {
             text: card.content ? card.content.dateLabel : ""
             color: Theme.secondary
             font.family: Theme.textFamily
@@ -48,7 +48,7 @@ Item {
                 required property var modelData
                 spacing: 6
 
-                Text {
+                ScreenText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: modelData.value
                     font.family: Theme.numberFamily
@@ -63,7 +63,7 @@ Item {
                     radius: 1.5
                     color: modelData.color || "transparent"
                 }
-                Text {
+                ScreenText {
                     visible: modelData.color.length > 0
                     anchors.verticalCenter: parent.verticalCenter
                     text: modelData.weekdayName

@@ -40,6 +40,7 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         T.ScrollBar.vertical: T.ScrollBar {
             width: 6
+            Accessible.ignored: !visible
             contentItem: Rectangle {
                 radius: 3
                 color: Qt.rgba(0, 0, 0, 0.3)

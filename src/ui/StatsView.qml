@@ -50,15 +50,16 @@ StatsPage {
                     font.pixelSize: 48
                     color: Theme.secondary
                 }
-                Text {
+                ScreenText {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     text: stats.model.emptyTitle
+                    heading: true
                     font.family: Theme.textFamily
                     font.pixelSize: Theme.title2
                     font.bold: true
                 }
-                Text {
+                ScreenText {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     text: stats.model.emptyDescription

@@ -36,7 +36,7 @@ ColumnLayout {
                     Layout.topMargin: 8
                     Layout.bottomMargin: 8
                     spacing: 2
-                    Text {
+                    ScreenText {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
                         text: measure.modelData.average
@@ -46,7 +46,7 @@ ColumnLayout {
                         fontSizeMode: Text.HorizontalFit
                         minimumPixelSize: 22
                     }
-                    Text {
+                    ScreenText {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
                         text: measure.modelData.averageCaption
@@ -66,13 +66,13 @@ ColumnLayout {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
-                        Text {
+                        ScreenText {
                             Layout.fillWidth: true
                             text: percentile.modelData.title
                             font.family: Theme.textFamily
                             font.pixelSize: Theme.body
                         }
-                        Text {
+                        ScreenText {
                             Layout.fillWidth: true
                             text: percentile.modelData.caption
                             color: Theme.secondary
@@ -81,7 +81,7 @@ ColumnLayout {
                             wrapMode: Text.WordWrap
                         }
                     }
-                    Text {
+                    ScreenText {
                         text: percentile.modelData.value
                         font.family: Theme.numberFamily
                         font.pixelSize: Theme.body
@@ -95,7 +95,7 @@ ColumnLayout {
         title: sections.summary.helpTitle
         FormRow {
             separator: false
-            Text {
+            ScreenText {
                 Layout.fillWidth: true
                 Layout.topMargin: 4
                 Layout.bottomMargin: 4

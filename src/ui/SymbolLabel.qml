@@ -11,6 +11,9 @@ RowLayout {
     property color color: "black"
     property color symbolColor: Theme.orange
     property int pixelSize: Theme.body
+    // Read by screen readers, as a heading or not; off where a control already says the same.
+    property bool readable: true
+    property bool heading: false
 
     // As tall as its text, also inside a column that has height to spare.
     Layout.fillHeight: false
@@ -29,7 +32,7 @@ RowLayout {
         font.pixelSize: label.pixelSize + 5
         color: label.symbolColor
     }
-    Text {
+    ScreenText {
         id: title
         Layout.fillWidth: true
         Layout.alignment: Qt.AlignTop
@@ -38,5 +41,7 @@ RowLayout {
         font.family: Theme.textFamily
         font.pixelSize: label.pixelSize
         wrapMode: Text.WordWrap
+        spoken: label.readable ? label.text : ""
+        heading: label.heading
     }
 }

@@ -26,7 +26,7 @@ Popup {
     }
     contentItem: ColumnLayout {
         spacing: 12
-        Text {
+        ScreenText {
             Layout.alignment: Qt.AlignHCenter
             text: wheels.model.title
             font.family: Theme.textFamily

@@ -183,7 +183,7 @@ Item {
             height: 1
             color: Theme.secondary
         }
-        Text {
+        ScreenText {
             id: averageText
             objectName: "averageText"
             visible: averageRule.visible
@@ -257,7 +257,7 @@ Item {
                     symbol: modelData.symbol
                     color: modelData.color
                 }
-                Text {
+                ScreenText {
                     text: modelData.name
                     color: Theme.secondary
                     font.family: Theme.textFamily

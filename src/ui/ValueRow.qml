@@ -8,12 +8,12 @@ FormRow {
     property string label: ""
     property string value: ""
 
-    Text {
+    ScreenText {
         text: row.label
         font.family: Theme.textFamily
         font.pixelSize: Theme.body
     }
-    Text {
+    ScreenText {
         Layout.fillWidth: true
         text: row.value
         color: Theme.secondary

@@ -72,6 +72,13 @@ AppProcess::~AppProcess() {
     }
 }
 
+void AppProcess::showOn(const QString& display) {
+    QProcessEnvironment environment = process_.processEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    process_.setProcessEnvironment(environment);
+}
+
 QStringList AppProcess::withStore(const QStringList& arguments) const {
     return QStringList{QStringLiteral("--store"), QString::fromStdString(storePath_.string())} +
            arguments;

@@ -25,6 +25,8 @@ public:
     AppProcess(const AppProcess&) = delete;
     AppProcess& operator=(const AppProcess&) = delete;
 
+    // Shows its window on this X display, a real X11 window, instead of the offscreen platform.
+    void showOn(const QString& display);
     // Starts it and waits until it owns the app's bus name; false when it did not.
     bool start(const QStringList& arguments = {});
     bool isRunning() const { return process_.state() != QProcess::NotRunning; }

@@ -1,0 +1,245 @@
+// The real albrisa in a real X11 window, read as a screen reader reads it: its accessibility
+// tree over the desktop's accessibility bus, on a private session bus next to the real service.
+#include "support/accessibility_bus.h"
+#include "support/accessible_tree.h"
+#include "support/app_process.h"
+#include "support/service_harness.h"
+#include "support/temporary_directory.h"
+#include "support/xvfb_display.h"
+
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+using namespace albrisa;
+using namespace albrisa::test;
+
+namespace {
+
+const QString button = QStringLiteral("push button");
+const QString heading = QStringLiteral("heading");
+const QString label = QStringLiteral("label");
+
+// The service, a display, the accessibility bus and the app on them, for one test.
+struct Fixture {
+    PrivateBus bus;
+    ServiceHarness service{bus};
+    XvfbDisplay display;
+    AccessibilityBus accessibility{bus};
+    TemporaryDirectory folder;
+    std::filesystem::path storePath = folder.path() / "albrisa.sqlite";
+    AppProcess app{bus, storePath};
+    QString application;
+    // Listening from the start, as a screen reader does.
+    std::unique_ptr<AccessibleNameChanges> announced;
+
+    bool start(const AlbrisaState& stored) {
+        if (!service.start() || !display.start() || !accessibility.start()) {
+            return false;
+        }
+        announced = std::make_unique<AccessibleNameChanges>(a11y());
+        if (!announced->registered()) {
+            return false;
+        }
+        service.authorize();
+        writeState(storePath, stored);
+        app.showOn(display.name());
+        if (!app.start()) {
+            return false;
+        }
+        return waitUntil([&] {
+            application =
+                accessibleApplication(a11y(), QStringLiteral("albrisa")).value_or(QString());
+            return !application.isEmpty();
+        });
+    }
+
+    QDBusConnection a11y() const { return accessibility.connection(); }
+    QList<AccessibleNode> tree() const { return accessibleTree(a11y(), application); }
+
+    // The tree once it holds a node with this role and name; the last one read when it never does.
+    QList<AccessibleNode> treeWith(const QString& role, const QString& name) const {
+        QList<AccessibleNode> read;
+        waitUntil([&] {
+            read = tree();
+            return findAccessible(read, role, name).has_value();
+        });
+        return read;
+    }
+};
+
+QString printed(const QList<AccessibleNode>& tree) {
+    QString text;
+    for (const AccessibleNode& node : tree) {
+        text += QString(node.depth * 2, QLatin1Char(' ')) + node.role + QStringLiteral(": ") +
+                node.name + (node.focused() ? QStringLiteral(" [focused]") : QString()) +
+                QLatin1Char('\n');
+    }
+    return text;
+}
+
+std::optional<AccessibleNode> focusedNode(const QList<AccessibleNode>& tree) {
+    for (const AccessibleNode& node : tree) {
+        if (node.focused()) {
+            return node;
+        }
+    }
+    return std::nullopt;
+}
+
+// The answer to a problem as the challenge words it: "7 × 8 − 5 = ?" or "5, 9, 13, 17, ?".
+std::optional<long long> answerTo(const QString& prompt) {
+    if (prompt.endsWith(QStringLiteral(", ?"))) {
+        const QStringList terms = prompt.chopped(3).split(QStringLiteral(", "));
+        if (terms.size() < 2) {
+            return std::nullopt;
+        }
+        const long long last = terms.last().toLongLong();
+        return last + (last - terms[terms.size() - 2].toLongLong());
+    }
+    if (!prompt.endsWith(QStringLiteral(" = ?"))) {
+        return std::nullopt;
+    }
+    // Sums of products: each term is a product, each sign applies to the term after it.
+    const QStringList tokens = prompt.chopped(4).split(QLatin1Char(' '));
+    long long sum = 0;
+    long long product = 1;
+    int sign = 1;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const QString& token = tokens[i];
+        if (token == QStringLiteral("×")) {
+            continue;
+        }
+        if (token == QStringLiteral("+") || token == QStringLiteral("−")) {
+            sum += sign * product;
+            product = 1;
+            sign = token == QStringLiteral("+") ? 1 : -1;
+            continue;
+        }
+        bool number = false;
+        product *= token.toLongLong(&number);
+        if (!number) {
+            return std::nullopt;
+        }
+    }
+    return sum + sign * product;
+}
+
+} // namespace
+
+class ScreenReaderTest : public QObject {
+    Q_OBJECT
+private slots:
+    void theHomeScreenIsReadWithItsRolesAndWithoutItsHiddenControls();
+    void theChallengeIsReadAndAnsweredThroughTheTreeAlone();
+};
+
+// Every text of the home screen is in the tree with its role, titles as headings; the hidden
+// time of a one-off change is not, nor is any other hidden control.
+void ScreenReaderTest::theHomeScreenIsReadWithItsRolesAndWithoutItsHiddenControls() {
+    Fixture f;
+    QVERIFY(f.start(alarmSwitchedOn()));
+    const QList<AccessibleNode> tree = f.treeWith(heading, QStringLiteral("Albrisa"));
+    const QString shown = printed(tree);
+
+    const std::pair<QString, QString> expected[] = {
+        {heading, QStringLiteral("Albrisa")},
+        {heading, QStringLiteral("Alarma")},
+        {heading, QStringLiteral("Próxima alarma")},
+        {label, QStringLiteral("Tiempo respondiendo bien: el reloj solo corre mientras aciertas.")},
+        {button, QStringLiteral("Alarma activada")},
+        {button, QStringLiteral("Probar: sonará en 1 minuto")},
+    };
+    for (const auto& [role, name] : expected) {
+        QVERIFY2(findAccessible(tree, role, name),
+                 qPrintable(role + QStringLiteral(": ") + name + QLatin1Char('\n') + shown));
+    }
+    for (const AccessibleNode& node : tree) {
+        // A control or text without words says nothing to a screen reader.
+        if (node.role == button || node.role == label || node.role == heading) {
+            QVERIFY2(!node.name.trimmed().isEmpty() && !node.name.startsWith(QStringLiteral(", ")),
+                     qPrintable(shown));
+        }
+    }
+}
+
+// With the challenge up, a screen reader finds its title, the ring's seconds with their unit and
+// the problem in the focused answer field, and nothing of the home screen under it. Each problem
+// is read from the tree and answered with the keypad's buttons; each new one is announced as the
+// focused field's new name; the finished view is read too.
+void ScreenReaderTest::theChallengeIsReadAndAnsweredThroughTheTreeAlone() {
+    Fixture f;
+    QVERIFY(f.start(testWakeInProgress()));
+
+    std::optional<AccessibleNode> field;
+    QList<AccessibleNode> tree;
+    QVERIFY(waitUntil([&] {
+        tree = f.tree();
+        field = focusedNode(tree);
+        return field && answerTo(field->name);
+    }));
+    QVERIFY2(!findAccessible(tree, button, QStringLiteral("Alarma activada")),
+             qPrintable(printed(tree)));
+    QVERIFY2(!findAccessible(tree, heading, QStringLiteral("Albrisa")), qPrintable(printed(tree)));
+    QVERIFY2(std::ranges::none_of(tree,
+                                  [](const AccessibleNode& node) {
+                                      return node.role == QStringLiteral("scroll bar");
+                                  }),
+             qPrintable(printed(tree)));
+    const QRegularExpression seconds(QStringLiteral("^\\d+ segundos(, en pausa)?$"));
+    QVERIFY2(std::ranges::any_of(tree,
+                                 [&](const AccessibleNode& node) {
+                                     return node.role == label &&
+                                            seconds.match(node.name).hasMatch();
+                                 }),
+             qPrintable(printed(tree)));
+
+    int answered = 0;
+    const QDeadlineTimer deadline(180000);
+    while (!findAccessible(tree, button, QStringLiteral("Listo"))) {
+        QVERIFY2(!deadline.hasExpired(), qPrintable(printed(tree)));
+        field = focusedNode(tree);
+        const std::optional<long long> answer = field ? answerTo(field->name) : std::nullopt;
+        if (!answer) {
+            tree = f.tree();
+            continue;
+        }
+        // The problem is on screen as text too.
+        QVERIFY2(findAccessible(tree, label, field->name), qPrintable(printed(tree)));
+        const QString problem = field->name;
+        for (const QChar digit : QString::number(*answer)) {
+            QVERIFY(pressAccessible(f.a11y(), *findAccessible(tree, button, QString(digit))));
+        }
+        f.announced->paths.clear();
+        QVERIFY(pressAccessible(f.a11y(), *findAccessible(tree, button, QStringLiteral("OK"))));
+        ++answered;
+        QVERIFY2(waitUntil([&] {
+                     tree = f.tree();
+                     const std::optional<AccessibleNode> now = focusedNode(tree);
+                     return !now || now->name != problem ||
+                            findAccessible(tree, button, QStringLiteral("Listo"));
+                 }),
+                 qPrintable(printed(tree)));
+        // The new problem is announced: the field says that its name changed, and is read again.
+        if (const std::optional<AccessibleNode> now = focusedNode(tree)) {
+            QVERIFY(waitUntil([&] { return f.announced->paths.contains(now->path); }));
+        }
+    }
+    QVERIFY(answered > 3);
+    QVERIFY2(std::ranges::any_of(tree,
+                                 [](const AccessibleNode& node) {
+                                     return node.role == heading && !node.name.isEmpty();
+                                 }),
+             qPrintable(printed(tree)));
+
+    QVERIFY(pressAccessible(f.a11y(), *findAccessible(tree, button, QStringLiteral("Listo"))));
+    tree = f.treeWith(heading, QStringLiteral("Albrisa"));
+    QVERIFY2(findAccessible(tree, button, QStringLiteral("Alarma activada")),
+             qPrintable(printed(tree)));
+}
+
+QTEST_GUILESS_MAIN(ScreenReaderTest)
+#include "screen_reader_test.moc"

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace albrisa::test {
+
+// One object of an application's accessibility tree, as a screen reader reads it over AT-SPI.
+struct AccessibleNode {
+    QString service;
+    QString path;
+    QString role; // AT-SPI's role name: "push button", "label", "heading", "text"
+    QString name;
+    quint64 states = 0;
+    int depth = 0;
+
+    bool focused() const;
+    bool checked() const;
+};
+
+// The unique bus name of the application called `name` on the accessibility bus; absent when
+// none has its tree there.
+std::optional<QString> accessibleApplication(const QDBusConnection& bus, const QString& name);
+
+// The application's tree from its root, depth first, in the order a screen reader walks it.
+QList<AccessibleNode> accessibleTree(const QDBusConnection& bus, const QString& service);
+
+// The first node of a tree with this role and name; absent when there is none.
+std::optional<AccessibleNode> findAccessible(const QList<AccessibleNode>& tree, const QString& role,
+                                             const QString& name);
+
+// Runs the node's first action ("Press" for a button), as a screen reader's activation does.
+bool pressAccessible(const QDBusConnection& bus, const AccessibleNode& node);
+
+// The objects whose names changed, as AT-SPI tells a screen reader, which then reads the new
+// name. Registers the listener at the registry, as a screen reader does; only then do
+// applications send them.
+class AccessibleNameChanges : public QObject {
+    Q_OBJECT
+public:
+    explicit AccessibleNameChanges(QDBusConnection bus);
+    bool registered() const { return registered_; }
+
+    QStringList paths;
+
+private slots:
+    void propertyChanged(const QDBusMessage& message);
+
+private:
+    QDBusConnection bus_;
+    bool registered_ = false;
+};
+
+} // namespace albrisa::test
