@@ -12,6 +12,14 @@ T.AbstractButton {
                              implicitContentHeight + topPadding + bottomPadding)
     // Hidden, or under a hidden screen, it is out of screen readers' reach.
     Accessible.ignored: !visible
+    // An on/off button (a switch, a day, one choice of several) sets `checkable` and binds
+    // `isOn`: `checked` follows it, and screen readers read it as a check box with its state
+    // (Qt's controls set the role and state themselves once accessibility is on, over any
+    // given in QML); a click never flips it.
+    property bool isOn: false
+    checked: isOn
+    onToggled: checked = Qt.binding(() => bare.isOn)
+
     // A screen reader's press is a click.
     Accessible.onPressAction: {
         if (enabled)

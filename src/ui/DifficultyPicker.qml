@@ -39,7 +39,8 @@ ColumnLayout {
                     Layout.preferredWidth: 1
                     Accessible.name: modelData
                     Accessible.role: Accessible.RadioButton
-                    Accessible.checked: chosen
+                    checkable: true
+                    isOn: chosen
                     onClicked: picker.model.select(index)
                     background: Rectangle {
                         radius: 7

@@ -11,8 +11,8 @@ BareButton {
     implicitWidth: 51
     implicitHeight: 31
     Accessible.role: Accessible.CheckBox
-    Accessible.checkable: true
-    Accessible.checked: on
+    checkable: true
+    isOn: on
     opacity: enabled ? 1 : 0.5
     onClicked: changeRequested(!on)
 

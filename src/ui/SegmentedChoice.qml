@@ -43,8 +43,8 @@ ColumnLayout {
                     Layout.preferredWidth: 1
                     Accessible.name: modelData
                     Accessible.role: Accessible.RadioButton
-                    Accessible.checkable: true
-                    Accessible.checked: selected
+                    checkable: true
+                    isOn: selected
                     onClicked: choice.chosen(index)
                     background: Rectangle {
                         radius: 7

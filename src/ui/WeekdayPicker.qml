@@ -27,8 +27,8 @@ RowLayout {
             implicitHeight: 36
             Accessible.name: name
             Accessible.role: Accessible.CheckBox
-            Accessible.checkable: true
-            Accessible.checked: selected
+            checkable: true
+            isOn: selected
             onClicked: picker.model.toggle(weekday)
             background: Item {
                 Rectangle {

@@ -22,6 +22,7 @@ namespace {
 const QString button = QStringLiteral("push button");
 const QString heading = QStringLiteral("heading");
 const QString label = QStringLiteral("label");
+const QString checkBox = QStringLiteral("check box");
 
 // The service, a display, the accessibility bus and the app on them, for one test.
 struct Fixture {
@@ -150,16 +151,20 @@ void ScreenReaderTest::theHomeScreenIsReadWithItsRolesAndWithoutItsHiddenControl
         {heading, QStringLiteral("Alarma")},
         {heading, QStringLiteral("Próxima alarma")},
         {label, QStringLiteral("Tiempo respondiendo bien: el reloj solo corre mientras aciertas.")},
-        {button, QStringLiteral("Alarma activada")},
+        {checkBox, QStringLiteral("Alarma activada")},
         {button, QStringLiteral("Probar: sonará en 1 minuto")},
     };
     for (const auto& [role, name] : expected) {
         QVERIFY2(findAccessible(tree, role, name),
                  qPrintable(role + QStringLiteral(": ") + name + QLatin1Char('\n') + shown));
     }
+    // Switches say whether they are on.
+    QVERIFY(findAccessible(tree, checkBox, QStringLiteral("Alarma activada"))->checked());
+    QVERIFY(!findAccessible(tree, checkBox, QStringLiteral("Cambiar siguiente alarma"))->checked());
     for (const AccessibleNode& node : tree) {
         // A control or text without words says nothing to a screen reader.
-        if (node.role == button || node.role == label || node.role == heading) {
+        if (node.role == button || node.role == checkBox || node.role == label ||
+            node.role == heading) {
             QVERIFY2(!node.name.trimmed().isEmpty() && !node.name.startsWith(QStringLiteral(", ")),
                      qPrintable(shown));
         }
@@ -181,7 +186,7 @@ void ScreenReaderTest::theChallengeIsReadAndAnsweredThroughTheTreeAlone() {
         field = focusedNode(tree);
         return field && answerTo(field->name);
     }));
-    QVERIFY2(!findAccessible(tree, button, QStringLiteral("Alarma activada")),
+    QVERIFY2(!findAccessible(tree, checkBox, QStringLiteral("Alarma activada")),
              qPrintable(printed(tree)));
     QVERIFY2(!findAccessible(tree, heading, QStringLiteral("Albrisa")), qPrintable(printed(tree)));
     QVERIFY2(std::ranges::none_of(tree,
@@ -229,15 +234,21 @@ void ScreenReaderTest::theChallengeIsReadAndAnsweredThroughTheTreeAlone() {
         }
     }
     QVERIFY(answered > 3);
+    // The result is read too.
+    QVERIFY2(findAccessible(tree, heading, QStringLiteral("¡Buenos días!")),
+             qPrintable(printed(tree)));
+    const QRegularExpression result(
+        QStringLiteral("^Alarma apagada\\. Resolviste \\d+ operaciones con 0 errores\\.$"));
     QVERIFY2(std::ranges::any_of(tree,
-                                 [](const AccessibleNode& node) {
-                                     return node.role == heading && !node.name.isEmpty();
+                                 [&](const AccessibleNode& node) {
+                                     return node.role == label &&
+                                            result.match(node.name).hasMatch();
                                  }),
              qPrintable(printed(tree)));
 
     QVERIFY(pressAccessible(f.a11y(), *findAccessible(tree, button, QStringLiteral("Listo"))));
     tree = f.treeWith(heading, QStringLiteral("Albrisa"));
-    QVERIFY2(findAccessible(tree, button, QStringLiteral("Alarma activada")),
+    QVERIFY2(findAccessible(tree, checkBox, QStringLiteral("Alarma activada")),
              qPrintable(printed(tree)));
 }
 
