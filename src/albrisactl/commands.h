@@ -22,6 +22,8 @@ Command statsCommand(CLI::App& command);
 // Over the session bus, with the running alarm service.
 Command alarmsCommand(CLI::App& command);
 Command permissionCommand(CLI::App& command);
+// Checks what an alarm needs to ring, one line each.
+Command doctorCommand(CLI::App& command);
 #endif
 
 } // namespace albrisa::ctl

@@ -36,6 +36,8 @@ constexpr Subcommand subcommands[] = {
      "Print or change the app's permission to schedule alarms (or, with --notifications, to "
      "send notifications)",
      permissionCommand},
+    {"doctor", "Check what an alarm needs to ring, and say how to fix what is wrong",
+     doctorCommand},
 #endif
 };
 

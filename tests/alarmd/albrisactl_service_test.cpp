@@ -1,8 +1,14 @@
 // albrisactl's commands that ask the running alarm service, run as a user would against the real
 // albrisa-alarmd on a private bus.
+#include "support/pulse_server.h"
 #include "support/service_harness.h"
+#include "support/temporary_directory.h"
 #include "support/test_notification_server.h"
 
+#include "model/state_document.h"
+#include "platform/sqlite_key_value_store.h"
+
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,13 +30,22 @@ struct Run {
     QString err;
 };
 
-Run albrisactl(const PrivateBus& bus, const QStringList& arguments) {
+Run albrisactl(const PrivateBus& bus, const QStringList& arguments,
+               const QMap<QString, QString>& variables = {}) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    for (auto variable = variables.cbegin(); variable != variables.cend(); ++variable) {
+        environment.insert(variable.key(), variable.value());
+    }
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(ALBRISACTL_PATH), arguments);
-    if (!process.waitForFinished(30000)) {
+    // Waits on the event loop, so that this process keeps answering as a notification server.
+    const QDeadlineTimer deadline(30000);
+    while (process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        QTest::qWait(20);
+    }
+    if (process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished();
         return {};
@@ -157,6 +172,79 @@ private slots:
                  authorization.toUtf8() + "\n");
         // The alarms' permission is another.
         QCOMPARE(albrisactl(*bus, {"permission"}).out, "notDetermined\n");
+    }
+
+    // Each fault that would stop an alarm from ringing is its line and exit 1; with none, every
+    // line is fine and the exit is 0.
+    void doctorReportsWhatStopsAnAlarm_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("problem"); // the subject of the expected PROBLEM line
+        QTest::newRow("none") << ""
+                              << "";
+        QTest::newRow("service stopped") << "service stopped"
+                                         << "alarm service";
+        QTest::newRow("not at login") << "not at login"
+                                      << "alarm service at login";
+        QTest::newRow("permission not asked") << "permission not asked"
+                                              << "permission";
+        QTest::newRow("no notification server") << "no notification server"
+                                                << "notifications";
+        QTest::newRow("no sound server") << "no sound server"
+                                         << "sound";
+        QTest::newRow("damaged store") << "damaged store"
+                                       << "stored settings";
+    }
+
+    void doctorReportsWhatStopsAnAlarm() {
+        QFETCH(QString, fault);
+        QFETCH(QString, problem);
+        const TemporaryDirectory folder;
+        PulseServer sound(folder.path() / "pulse");
+        QVERIFY2(sound.start(), sound.failure().c_str());
+
+        if (fault != "permission not asked") {
+            h->authorize();
+        }
+        if (fault == "service stopped") {
+            h.reset();
+        }
+        if (fault == "no notification server") {
+            notifications.unregisterFrom(bus->connection());
+        }
+        if (fault != "not at login") {
+            folder.write("config/autostart/albrisa-alarmd.desktop", "[Desktop Entry]\n");
+        }
+        const std::filesystem::path store = folder.path() / "albrisa.sqlite";
+        const std::string document = fault == "damaged store"
+                                         ? std::string("{\"version\": ")
+                                         : albrisa::encodeStateDocument(albrisa::AlbrisaState{});
+        QVERIFY(albrisa::SqliteKeyValueStore(store).write(albrisa::stateDocumentKey, document));
+
+        const QString config = QString::fromStdString((folder.path() / "config").string());
+        const Run run =
+            albrisactl(*bus, {"doctor", "--store", QString::fromStdString(store.string())},
+                       {{"XDG_CONFIG_HOME", config},
+                        {"XDG_CONFIG_DIRS", config},
+                        {"TZ", "Europe/Madrid"},
+                        {"PULSE_SERVER", fault == "no sound server"
+                                             ? QStringLiteral("unix:/nonexistent")
+                                             : QString::fromStdString(sound.address())}});
+        if (fault == "no notification server") {
+            QVERIFY(notifications.registerOn(bus->connection()));
+        }
+
+        const QString out = QString::fromUtf8(run.out);
+        const QStringList problems = out.split('\n').filter(QRegularExpression("^PROBLEM "));
+        if (problem.isEmpty()) {
+            QVERIFY2(run.status == 0 && problems.isEmpty(), qPrintable(out + run.err));
+        } else {
+            QVERIFY2(run.status == 1 && problems.size() == 1 &&
+                         problems.first().startsWith("PROBLEM  " + problem + ": "),
+                     qPrintable(out + run.err));
+        }
+        // Every check has its line, the clock's with the zone.
+        QVERIFY2(out.contains("  clock: zone Europe/Madrid\n"), qPrintable(out));
+        QVERIFY2(out.contains(QRegularExpression("  sound: ")), qPrintable(out));
     }
 
     void saysSoWhenTheServiceDoesNotAnswer() {
