@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev qcoro-qt6-dev
     libpulse-dev libsndfile1-dev pulseaudio pulseaudio-utils dbus-daemon dbus-bin
     desktop-file-utils xvfb at-spi2-core appstream lintian dpkg-dev libcap2-bin
+    libxcb1-dev libxcb-xtest0-dev
     qt6-declarative-dev qml6-module-qtquick qml6-module-qtquick-controls
     qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-window
     qml6-module-qtqml-workerscript qml6-module-qtquick-shapes qml6-module-qttest

@@ -128,6 +128,24 @@ std::optional<AccessibleNode> findAccessible(const QList<AccessibleNode>& tree, 
     return std::nullopt;
 }
 
+std::optional<QRect> screenExtents(const QDBusConnection& bus, const AccessibleNode& node) {
+    const QVariant value =
+        firstArgument(call(bus, node.service, node.path, QStringLiteral("org.a11y.atspi.Component"),
+                           QStringLiteral("GetExtents"), {QVariant::fromValue(uint{0})}));
+    if (!value.canConvert<QDBusArgument>()) {
+        return std::nullopt;
+    }
+    const auto argument = value.value<QDBusArgument>();
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    argument.beginStructure();
+    argument >> x >> y >> width >> height;
+    argument.endStructure();
+    return QRect(x, y, width, height);
+}
+
 bool pressAccessible(const QDBusConnection& bus, const AccessibleNode& node) {
     const QVariant done =
         firstArgument(call(bus, node.service, node.path, QStringLiteral("org.a11y.atspi.Action"),

@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QList>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,9 @@ QList<AccessibleNode> accessibleTree(const QDBusConnection& bus, const QString& 
 // The first node of a tree with this role and name; absent when there is none.
 std::optional<AccessibleNode> findAccessible(const QList<AccessibleNode>& tree, const QString& role,
                                              const QString& name);
+
+// Where the node is on the screen, in screen pixels; absent when it does not say.
+std::optional<QRect> screenExtents(const QDBusConnection& bus, const AccessibleNode& node);
 
 // Runs the node's first action ("Press" for a button), as a screen reader's activation does.
 bool pressAccessible(const QDBusConnection& bus, const AccessibleNode& node);

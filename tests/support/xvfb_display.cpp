@@ -48,4 +48,33 @@ bool XvfbDisplay::start() {
     return true;
 }
 
+bool XvfbDisplay::runTool(const QStringList& arguments) const {
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), name_);
+    tool.setProcessEnvironment(environment);
+    tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    tool.start(QStringLiteral(ALBRISA_X_DISPLAY_TOOL), arguments);
+    return tool.waitForFinished(startTimeout) && tool.exitStatus() == QProcess::NormalExit &&
+           tool.exitCode() == 0;
+}
+
+bool XvfbDisplay::click(QPoint point) const {
+    return runTool(
+        {QStringLiteral("click"), QString::number(point.x()), QString::number(point.y())});
+}
+
+bool XvfbDisplay::scroll(QPoint point, int notches) const {
+    return runTool({QStringLiteral("scroll"), QString::number(point.x()),
+                    QString::number(point.y()), QString::number(notches)});
+}
+
+bool XvfbDisplay::closeWindow(const QString& title) const {
+    return runTool({QStringLiteral("close"), title});
+}
+
+bool XvfbDisplay::screenshot(const QString& file) const {
+    return runTool({QStringLiteral("screenshot"), file});
+}
+
 } // namespace albrisa::test
