@@ -39,15 +39,6 @@ const QString heading = QStringLiteral("heading");
 // How long the test alarm may take to ring after "Probar" (a minute and some slack).
 constexpr int ringTimeout = 150000; // milliseconds
 
-QString printed(const QList<AccessibleNode>& tree) {
-    QString text;
-    for (const AccessibleNode& node : tree) {
-        text += QString(node.depth * 2, QLatin1Char(' ')) + node.role + QStringLiteral(": ") +
-                node.name + QLatin1Char('\n');
-    }
-    return text;
-}
-
 // The latest notification with a button of this label, and that button's key.
 std::optional<std::pair<uint, QString>> buttonOf(const TestNotificationServer& server,
                                                  const QString& label) {
@@ -178,7 +169,8 @@ void E2eNightTest::aTestAlarmIsSetRungAndSolvedAsAUserDoes() {
     // The alarm switched on, allowed through the notification's "Permitir".
     QList<AccessibleNode> tree = night.treeWith(heading, QStringLiteral("Albrisa"));
     night.shoot(QStringLiteral("1-home"));
-    QVERIFY2(night.click(checkBox, QStringLiteral("Alarma activada")), qPrintable(printed(tree)));
+    QVERIFY2(night.click(checkBox, QStringLiteral("Alarma activada")),
+             qPrintable(printedTree(tree)));
     QVERIFY(waitUntil(
         [&] { return buttonOf(night.notifications, QStringLiteral("Permitir")).has_value(); }));
     const auto allow = *buttonOf(night.notifications, QStringLiteral("Permitir"));
@@ -193,7 +185,7 @@ void E2eNightTest::aTestAlarmIsSetRungAndSolvedAsAUserDoes() {
     QVERIFY(night.click(button, QStringLiteral("Probar: sonará en 1 minuto")));
     tree = night.treeWith(button, QStringLiteral("OK"));
     night.shoot(QStringLiteral("2-test-alarm-set"));
-    QVERIFY2(night.click(button, QStringLiteral("OK")), qPrintable(printed(tree)));
+    QVERIFY2(night.click(button, QStringLiteral("OK")), qPrintable(printedTree(tree)));
     QVERIFY(waitUntil([&] {
         const std::optional<QString> application =
             accessibleApplication(night.a11y(), QStringLiteral("albrisa"));
@@ -236,7 +228,7 @@ void E2eNightTest::aTestAlarmIsSetRungAndSolvedAsAUserDoes() {
     const QDeadlineTimer challenge(180000);
     tree = night.treeWith(button, QStringLiteral("OK"));
     while (!findAccessible(tree, button, QStringLiteral("Listo"))) {
-        QVERIFY2(!challenge.hasExpired(), qPrintable(printed(tree)));
+        QVERIFY2(!challenge.hasExpired(), qPrintable(printedTree(tree)));
         const auto field = std::ranges::find_if(tree, [](const AccessibleNode& node) {
             return node.focused() && answerTo(node.name).has_value();
         });
@@ -263,7 +255,7 @@ void E2eNightTest::aTestAlarmIsSetRungAndSolvedAsAUserDoes() {
     tree = night.treeWith(heading, QStringLiteral("Últimos despertares"));
     night.shoot(QStringLiteral("6-last-wakes"));
     QVERIFY2(findAccessible(tree, heading, QStringLiteral("Últimos despertares")),
-             qPrintable(printed(tree)));
+             qPrintable(printedTree(tree)));
     const std::optional<AlbrisaState> stored = readState(night.storePath);
     QVERIFY(stored);
     QVERIFY2(stored->history.size() == 1 && stored->history.front().isTest,

@@ -73,16 +73,6 @@ struct Fixture {
     }
 };
 
-QString printed(const QList<AccessibleNode>& tree) {
-    QString text;
-    for (const AccessibleNode& node : tree) {
-        text += QString(node.depth * 2, QLatin1Char(' ')) + node.role + QStringLiteral(": ") +
-                node.name + (node.focused() ? QStringLiteral(" [focused]") : QString()) +
-                QLatin1Char('\n');
-    }
-    return text;
-}
-
 std::optional<AccessibleNode> focusedNode(const QList<AccessibleNode>& tree) {
     for (const AccessibleNode& node : tree) {
         if (node.focused()) {
@@ -107,7 +97,7 @@ void ScreenReaderTest::theHomeScreenIsReadWithItsRolesAndWithoutItsHiddenControl
     Fixture f;
     QVERIFY(f.start(alarmSwitchedOn()));
     const QList<AccessibleNode> tree = f.treeWith(heading, QStringLiteral("Albrisa"));
-    const QString shown = printed(tree);
+    const QString shown = printedTree(tree);
 
     const std::pair<QString, QString> expected[] = {
         {heading, QStringLiteral("Albrisa")},
@@ -150,25 +140,26 @@ void ScreenReaderTest::theChallengeIsReadAndAnsweredThroughTheTreeAlone() {
         return field && answerTo(field->name);
     }));
     QVERIFY2(!findAccessible(tree, checkBox, QStringLiteral("Alarma activada")),
-             qPrintable(printed(tree)));
-    QVERIFY2(!findAccessible(tree, heading, QStringLiteral("Albrisa")), qPrintable(printed(tree)));
+             qPrintable(printedTree(tree)));
+    QVERIFY2(!findAccessible(tree, heading, QStringLiteral("Albrisa")),
+             qPrintable(printedTree(tree)));
     QVERIFY2(std::ranges::none_of(tree,
                                   [](const AccessibleNode& node) {
                                       return node.role == QStringLiteral("scroll bar");
                                   }),
-             qPrintable(printed(tree)));
+             qPrintable(printedTree(tree)));
     const QRegularExpression seconds(QStringLiteral("^\\d+ segundos(, en pausa)?$"));
     QVERIFY2(std::ranges::any_of(tree,
                                  [&](const AccessibleNode& node) {
                                      return node.role == label &&
                                             seconds.match(node.name).hasMatch();
                                  }),
-             qPrintable(printed(tree)));
+             qPrintable(printedTree(tree)));
 
     int answered = 0;
     const QDeadlineTimer deadline(180000);
     while (!findAccessible(tree, button, QStringLiteral("Listo"))) {
-        QVERIFY2(!deadline.hasExpired(), qPrintable(printed(tree)));
+        QVERIFY2(!deadline.hasExpired(), qPrintable(printedTree(tree)));
         field = focusedNode(tree);
         const std::optional<long long> answer = field ? answerTo(field->name) : std::nullopt;
         if (!answer) {
@@ -176,7 +167,7 @@ void ScreenReaderTest::theChallengeIsReadAndAnsweredThroughTheTreeAlone() {
             continue;
         }
         // The problem is on screen as text too.
-        QVERIFY2(findAccessible(tree, label, field->name), qPrintable(printed(tree)));
+        QVERIFY2(findAccessible(tree, label, field->name), qPrintable(printedTree(tree)));
         const QString problem = field->name;
         for (const QChar digit : QString::number(*answer)) {
             QVERIFY(pressAccessible(f.a11y(), *findAccessible(tree, button, QString(digit))));
@@ -190,7 +181,7 @@ void ScreenReaderTest::theChallengeIsReadAndAnsweredThroughTheTreeAlone() {
                      return !now || now->name != problem ||
                             findAccessible(tree, button, QStringLiteral("Listo"));
                  }),
-                 qPrintable(printed(tree)));
+                 qPrintable(printedTree(tree)));
         // The new problem is announced: the field says that its name changed, and is read again.
         if (const std::optional<AccessibleNode> now = focusedNode(tree)) {
             QVERIFY(waitUntil([&] { return f.announced->paths.contains(now->path); }));
@@ -199,7 +190,7 @@ void ScreenReaderTest::theChallengeIsReadAndAnsweredThroughTheTreeAlone() {
     QVERIFY(answered > 3);
     // The result is read too.
     QVERIFY2(findAccessible(tree, heading, QStringLiteral("¡Buenos días!")),
-             qPrintable(printed(tree)));
+             qPrintable(printedTree(tree)));
     const QRegularExpression result(
         QStringLiteral("^Alarma apagada\\. Resolviste \\d+ operaciones con 0 errores\\.$"));
     QVERIFY2(std::ranges::any_of(tree,
@@ -207,12 +198,12 @@ void ScreenReaderTest::theChallengeIsReadAndAnsweredThroughTheTreeAlone() {
                                      return node.role == label &&
                                             result.match(node.name).hasMatch();
                                  }),
-             qPrintable(printed(tree)));
+             qPrintable(printedTree(tree)));
 
     QVERIFY(pressAccessible(f.a11y(), *findAccessible(tree, button, QStringLiteral("Listo"))));
     tree = f.treeWith(heading, QStringLiteral("Albrisa"));
     QVERIFY2(findAccessible(tree, checkBox, QStringLiteral("Alarma activada")),
-             qPrintable(printed(tree)));
+             qPrintable(printedTree(tree)));
 }
 
 QTEST_GUILESS_MAIN(ScreenReaderTest)

@@ -118,6 +118,16 @@ QList<AccessibleNode> accessibleTree(const QDBusConnection& bus, const QString& 
     return tree;
 }
 
+QString printedTree(const QList<AccessibleNode>& tree) {
+    QString text;
+    for (const AccessibleNode& node : tree) {
+        text += QString(node.depth * 2, QLatin1Char(' ')) + node.role + QStringLiteral(": ") +
+                node.name + (node.focused() ? QStringLiteral(" [focused]") : QString()) +
+                QLatin1Char('\n');
+    }
+    return text;
+}
+
 std::optional<AccessibleNode> findAccessible(const QList<AccessibleNode>& tree, const QString& role,
                                              const QString& name) {
     for (const AccessibleNode& node : tree) {

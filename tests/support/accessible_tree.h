@@ -32,6 +32,9 @@ std::optional<QString> accessibleApplication(const QDBusConnection& bus, const Q
 // The application's tree from its root, depth first, in the order a screen reader walks it.
 QList<AccessibleNode> accessibleTree(const QDBusConnection& bus, const QString& service);
 
+// The tree as text, a line per node ("  push button: OK [focused]"), for a failure's message.
+QString printedTree(const QList<AccessibleNode>& tree);
+
 // The first node of a tree with this role and name; absent when there is none.
 std::optional<AccessibleNode> findAccessible(const QList<AccessibleNode>& tree, const QString& role,
                                              const QString& name);
