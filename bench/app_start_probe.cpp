@@ -11,7 +11,6 @@
 #include "screens/home_screen_model.h"
 #include "screens/root_screen_model.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -21,7 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <memory>
 #include <string>
 
 Q_IMPORT_QML_PLUGIN(AlbrisaPlugin)
@@ -67,10 +65,7 @@ Window {
 
 int main(int argc, char* argv[]) {
     const bool home = argc > 1 && std::strcmp(argv[1], "home") == 0;
-    // The app runs on a QApplication, as its charts need; the minimal window does not.
-    const std::unique_ptr<QGuiApplication> app =
-        home ? std::make_unique<QApplication>(argc, argv)
-             : std::make_unique<QGuiApplication>(argc, argv);
+    QGuiApplication app(argc, argv);
     QQmlApplicationEngine engine;
 
     if (!home) {

@@ -13,7 +13,6 @@ packages=(
     qt6-declarative-dev qml6-module-qtquick qml6-module-qtquick-controls
     qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-window
     qml6-module-qtqml-workerscript qml6-module-qtquick-shapes qml6-module-qttest
-    qt6-charts-dev qml6-module-qtcharts
     qt6-qpa-plugins fonts-material-design-icons-iconfont fonts-inter
 )
 

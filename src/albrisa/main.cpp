@@ -25,7 +25,6 @@
 #include "sound/sound_library.h"
 #include "ui/app_window.h"
 
-#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingReply>
@@ -149,7 +148,7 @@ QCoro::Task<int> forward(QDBusConnection bus, const AppOptions& options) {
 }
 
 // Builds the app, claims its name and runs until its lifetime ends; the exit code.
-QCoro::Task<int> runApp(QApplication& app, const AppOptions& options) {
+QCoro::Task<int> runApp(QGuiApplication& app, const AppOptions& options) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         co_return fail(QStringLiteral("cannot reach the session bus: ") +
@@ -255,8 +254,7 @@ int main(int argc, char* argv[]) {
         std::fputs(qPrintable(options->answer), stdout);
         return 0;
     }
-    // A QApplication: Qt Charts draws through the Graphics View framework.
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(app_bus::name);
     QCoreApplication::setApplicationName(QStringLiteral("albrisa"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ALBRISA_VERSION));

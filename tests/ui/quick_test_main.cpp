@@ -1,7 +1,6 @@
 // The QML views' tests (tst_*.qml): each builds the views over an AppDriver.
 #include "app_driver.h"
 
-#include <QApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
@@ -20,13 +19,6 @@ public slots:
     }
 };
 
-int main(int argc, char** argv) {
-    // Made here rather than by Qt Quick Test, which makes a QGuiApplication: the charts need
-    // a QApplication.
-    QApplication app(argc, argv);
-    QTEST_SET_MAIN_SOURCE_PATH
-    Setup setup;
-    return quick_test_main_with_setup(argc, argv, "albrisa_views", nullptr, &setup);
-}
+QUICK_TEST_MAIN_WITH_SETUP(albrisa_views, Setup)
 
 #include "quick_test_main.moc"

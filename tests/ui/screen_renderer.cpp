@@ -5,8 +5,8 @@
 
 #include "screens/challenge_screen_model.h"
 
-#include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -385,7 +385,7 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QUICK_BACKEND", "software");
     // The charts' date axis writes dates in the process's zone, the models' one.
     qputenv("TZ", "Europe/Madrid");
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     const QDir directory(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screens"));
     if (!QDir().mkpath(directory.path())) {
         std::fprintf(stderr, "albrisa_screen_renderer: cannot make %s\n",

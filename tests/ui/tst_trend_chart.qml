@@ -49,8 +49,16 @@ Item {
                 showSymbols: count <= 60, legendVisible: seriesCount > 1,
                 averageVisible: seriesCount === 1, average: 422, averageText: "Promedio 7:02",
                 lower: 400, upper: 450, step: 10, marks: marks,
-                firstDate: firstDate, lastDate: firstDate + (count - 1) * day
+                firstDate: firstDate, lastDate: firstDate + (count - 1) * day, locale: "es_ES"
             }
+        }
+
+        function texts(chart, repeaterName) {
+            const repeater = findChild(chart, repeaterName)
+            const shown = []
+            for (let i = 0; i < repeater.count; ++i)
+                shown.push(repeater.itemAt(i).text)
+            return shown
         }
 
         function make(map) {
@@ -90,12 +98,14 @@ Item {
         function test_series_legend_and_average(data) {
             const chart = make(chartMap(10, data.series, 430))
             const plot = findChild(chart, "plot")
-            compare(plot.count, data.series)
             for (let s = 0; s < data.series; ++s) {
-                compare(plot.series(s).count, 10)
-                compare(plot.series(s).name, chart.chart.series[s].name)
-                compare(String(plot.series(s).color).toUpperCase(), chart.chart.series[s].color)
+                const line = findChild(chart, "line" + s)
+                compare(line.count, 10)
+                compare(line.positions.length, 10)
+                compare(line.name, chart.chart.series[s].name)
+                compare(String(line.color).toUpperCase(), chart.chart.series[s].color)
             }
+            compare(findChild(chart, "line" + data.series), null)
             compare(findChild(chart, "legend").visible, data.legend)
 
             const rule = findChild(chart, "averageRule")
@@ -113,10 +123,14 @@ Item {
         function test_scale() {
             const chart = make(chartMap(5, 1, 420))
             const plot = findChild(chart, "plot")
-            const axis = plot.axisY(plot.series(0))
-            compare(axis.min, 400)
-            compare(axis.max, 450)
-            compare(axis.categoriesLabels, ["6:40", "6:50", "7:00", "7:10", "7:20", "7:30"])
+            compare(plot.axisY.min, 400)
+            compare(plot.axisY.max, 450)
+            compare(texts(chart, "valueLabels"), ["6:40", "6:50", "7:00", "7:10", "7:20", "7:30"])
+            // Five dates from the first to the last, each end padded by a 25th of the span.
+            compare(texts(chart, "dateLabels"), ["1 mar", "2 mar", "4 mar", "5 mar", "6 mar"])
+            // The labels sit outside the plot area, and the top mark on its top edge.
+            const top = findChild(chart, "valueLabels").itemAt(5)
+            compare(top.y0, plot.plotArea.y)
 
             // A new map replaces the marks rather than adding to them.
             const next = chartMap(5, 1, 1430)
@@ -125,11 +139,11 @@ Item {
             next.marks = [{value: 1420, label: "23:40"}, {value: 1435, label: "23:55"},
                           {value: 1450, label: "0:10"}]
             chart.chart = next
-            const nextAxis = plot.axisY(plot.series(0))
-            compare(nextAxis.min, 1420)
-            compare(nextAxis.max, 1450)
-            compare(nextAxis.categoriesLabels, ["23:40", "23:55", "0:10"])
-            compare(plot.count, 1)
+            compare(plot.axisY.min, 1420)
+            compare(plot.axisY.max, 1450)
+            compare(texts(chart, "valueLabels"), ["23:40", "23:55", "0:10"])
+            verify(findChild(chart, "line0") !== null)
+            compare(findChild(chart, "line1"), null)
         }
 
         function test_single_point_is_inside_the_dates() {

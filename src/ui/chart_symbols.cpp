@@ -1,8 +1,7 @@
-#include "ui/chart_markers.h"
+#include "ui/chart_symbols.h"
 
 #include <QPainter>
 #include <QPolygonF>
-#include <QtCharts/QXYSeries>
 
 #include <algorithm>
 #include <cmath>
@@ -74,46 +73,6 @@ QRectF symbolBox(qreal width, qreal height) {
 
 } // namespace
 
-QImage ChartMarkers::marker(const QString& symbol, const QColor& color, int size) const {
-    if (size < 1) {
-        return {};
-    }
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    paintSymbol(painter, symbolBox(size, size), symbol, color);
-    return image;
-}
-
-void ChartMarkers::setMarker(QObject* series, const QString& symbol, const QColor& color,
-                             int size) const {
-    auto* xy = qobject_cast<QXYSeries*>(series);
-    if (xy == nullptr) {
-        return;
-    }
-    if (symbol.isEmpty()) {
-        xy->setLightMarker(QImage());
-        return;
-    }
-    xy->setMarkerSize(size);
-    xy->setLightMarker(marker(symbol, color, size));
-}
-
-void ChartMarkers::setPoints(QObject* series, const QVariantList& points) const {
-    auto* xy = qobject_cast<QXYSeries*>(series);
-    if (xy == nullptr) {
-        return;
-    }
-    QList<QPointF> values;
-    values.reserve(points.size());
-    for (const QVariant& point : points) {
-        const QVariantMap map = point.toMap();
-        values.append(QPointF(map.value(QStringLiteral("x")).toDouble(),
-                              map.value(QStringLiteral("y")).toDouble()));
-    }
-    xy->replace(values);
-}
-
 ChartSymbol::ChartSymbol(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAntialiasing(true);
     connect(this, &ChartSymbol::appearanceChanged, this, [this] { update(); });
@@ -121,6 +80,22 @@ ChartSymbol::ChartSymbol(QQuickItem* parent) : QQuickPaintedItem(parent) {
 
 void ChartSymbol::paint(QPainter* painter) {
     paintSymbol(*painter, symbolBox(width(), height()), symbol_, color_);
+}
+
+PointSymbols::PointSymbols(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+    connect(this, &PointSymbols::appearanceChanged, this, [this] { update(); });
+}
+
+void PointSymbols::paint(QPainter* painter) {
+    if (symbol_.isEmpty() || symbolSize_ < 1) {
+        return;
+    }
+    const QRectF box = symbolBox(symbolSize_, symbolSize_);
+    const QPointF half(symbolSize_ / 2.0, symbolSize_ / 2.0);
+    for (const QPointF& position : positions_) {
+        paintSymbol(*painter, box.translated(position - half), symbol_, color_);
+    }
 }
 
 } // namespace albrisa

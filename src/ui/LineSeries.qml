@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Shapes
+import Albrisa
+
+// One series on a TrendPlot: a line through its points and its symbol on each.
+Item {
+    id: series
+
+    property TrendPlot plot: null
+    property string name
+    property color color
+    property real lineWidth: 2
+    property int capStyle: Qt.RoundCap
+    // [{ x, y }], x in ms since the epoch.
+    property var points: []
+    // A ChartSymbol name; empty draws the line alone.
+    property string pointSymbol: ""
+    property int symbolSize: 8
+    readonly property int count: points.length
+
+    anchors.fill: parent
+
+    readonly property var positions: plot && plot.plotArea.width > 0
+        ? ChartGeometry.positions(points, plot.plotArea, plot.axisX.min.getTime(),
+                                  plot.axisX.max.getTime(), plot.axisY.min, plot.axisY.max)
+        : []
+
+    Shape {
+        anchors.fill: parent
+        antialiasing: true
+        ShapePath {
+            strokeColor: series.color
+            strokeWidth: series.lineWidth
+            capStyle: series.capStyle
+            joinStyle: ShapePath.RoundJoin
+            fillColor: "transparent"
+            PathPolyline {
+                path: series.positions
+            }
+        }
+    }
+    PointSymbols {
+        anchors.fill: parent
+        visible: series.pointSymbol !== ""
+        positions: visible ? series.positions : []
+        symbol: series.pointSymbol
+        color: series.color
+        symbolSize: series.symbolSize
+    }
+}
