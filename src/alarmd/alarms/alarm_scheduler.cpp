@@ -281,8 +281,10 @@ void AlarmScheduler::update() {
             }
             changed = true;
         } else if (alarm_timing::isDue(alarm, now)) {
+            // Written after its sound starts: should the process die first, the stored alarm
+            // is still due and rings again at the next start.
             const ServiceAlarm ringing = alarm_timing::ringing(alarm, now, calendar);
-            (void)store(ringing);
+            put(ringing);
             started.push_back(ringing);
             changed = true;
         }
@@ -293,6 +295,9 @@ void AlarmScheduler::update() {
     }
     for (const ServiceAlarm& alarm : started) {
         emit ringStarted(alarm);
+    }
+    for (const ServiceAlarm& alarm : started) {
+        (void)persist(alarm.id);
     }
 }
 
