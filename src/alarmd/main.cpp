@@ -21,11 +21,11 @@
 #include "alarmd/system_settings.h"
 #include "alarmd/wake_ups.h"
 #include "alarmd/wall_clock_timer.h"
-#include "alarmd/zone_watcher.h"
 #include "bus/alarm_service_types.h"
 #include "platform/resource_directory.h"
 #include "platform/system_calendar.h"
 #include "platform/termination_signals.h"
+#include "platform/zone_watcher.h"
 #include "sound/sound_library.h"
 #include "system_settings_adaptor.h"
 

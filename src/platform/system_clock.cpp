@@ -3,6 +3,7 @@
 #include "platform/cancellation.h"
 #include "platform/sleep_latch.h"
 #include "platform/system_calendar.h"
+#include "platform/zone_watcher.h"
 
 #include <QTimer>
 
@@ -11,6 +12,14 @@
 
 namespace albrisa {
 
+SystemClock::SystemClock(const QString& localtime)
+    : zones_(std::make_unique<ZoneWatcher>(localtime)) {
+    QObject::connect(zones_.get(), &ZoneWatcher::zoneChanged, wakeContext_.get(),
+                     [this] { calendar_.reset(); });
+}
+
+SystemClock::~SystemClock() = default;
+
 Timestamp SystemClock::now() const {
     using namespace std::chrono;
     const auto sinceEpoch = duration_cast<microseconds>(system_clock::now().time_since_epoch());
@@ -18,7 +27,10 @@ Timestamp SystemClock::now() const {
 }
 
 Calendar SystemClock::calendar() const {
-    return currentCalendar();
+    if (!calendar_) {
+        calendar_ = currentCalendar();
+    }
+    return *calendar_;
 }
 
 QCoro::Task<bool> SystemClock::sleep(double seconds,

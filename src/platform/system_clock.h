@@ -3,14 +3,22 @@
 #include "platform/clock.h"
 
 #include <QObject>
+#include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace albrisa {
 
-// The wall clock, the system's zone and Qt timers.
+class ZoneWatcher;
+
+// The wall clock, the system's zone and Qt timers. The calendar is made once and made again
+// only when the zone file (`localtime`) or its folder changes.
 class SystemClock final : public Clock {
 public:
+    explicit SystemClock(const QString& localtime = QStringLiteral("/etc/localtime"));
+    ~SystemClock() override;
+
     Timestamp now() const override;
     Calendar calendar() const override;
     QCoro::Task<bool> sleep(double seconds,
@@ -19,6 +27,8 @@ public:
 private:
     // Wake-ups are delivered through it, so none arrives after the clock is gone.
     std::unique_ptr<QObject> wakeContext_ = std::make_unique<QObject>();
+    std::unique_ptr<ZoneWatcher> zones_;
+    mutable std::optional<Calendar> calendar_;
 };
 
 } // namespace albrisa

@@ -1,9 +1,12 @@
 #include "platform/cancellation.h"
 #include "platform/system_clock.h"
 #include "platform/virtual_clock.h"
+#include "support/scoped_environment.h"
+#include "support/temporary_directory.h"
 
 #include <QTest>
 
+#include <filesystem>
 #include <memory>
 
 using namespace albrisa;
@@ -37,6 +40,23 @@ private slots:
 
         auto alreadyCancelled = clock.sleep(60, cancellation);
         QVERIFY(alreadyCancelled.isReady());
+    }
+
+    // The zone is read once, and again when the zone file is replaced, as the system's
+    // settings do.
+    void systemClockReadsTheZoneAgainOnlyWhenItsFileChanges() {
+        const test::TemporaryDirectory folder;
+        folder.write("localtime", "Europe/Madrid");
+        test::ScopedEnvironment environment{{"TZ", "Europe/Madrid"}};
+        SystemClock clock(QString::fromStdString((folder.path() / "localtime").string()));
+        QCOMPARE(clock.calendar().zoneId(), "Europe/Madrid");
+
+        environment.set("TZ", "Asia/Tokyo");
+        QCOMPARE(clock.calendar().zoneId(), "Europe/Madrid");
+
+        folder.write("localtime.new", "Asia/Tokyo");
+        std::filesystem::rename(folder.path() / "localtime.new", folder.path() / "localtime");
+        QTRY_COMPARE(clock.calendar().zoneId(), "Asia/Tokyo");
     }
 };
 

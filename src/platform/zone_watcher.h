@@ -2,15 +2,17 @@
 
 #include <QFileSystemWatcher>
 #include <QObject>
+#include <QString>
 
-namespace albrisa::alarmd {
+namespace albrisa {
 
 // Tells when the system's time zone may have changed: /etc/localtime is replaced inside /etc,
-// so the folder is watched. Nothing runs until the folder changes.
+// so the folder is watched too. Nothing runs until either changes.
 class ZoneWatcher : public QObject {
     Q_OBJECT
 public:
-    explicit ZoneWatcher(QObject* parent = nullptr);
+    explicit ZoneWatcher(const QString& localtime = QStringLiteral("/etc/localtime"),
+                         QObject* parent = nullptr);
 
 signals:
     void zoneChanged();
@@ -19,4 +21,4 @@ private:
     QFileSystemWatcher watcher_;
 };
 
-} // namespace albrisa::alarmd
+} // namespace albrisa

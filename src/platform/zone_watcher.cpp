@@ -1,10 +1,12 @@
-#include "alarmd/zone_watcher.h"
+#include "platform/zone_watcher.h"
 
-namespace albrisa::alarmd {
+#include <QFileInfo>
 
-ZoneWatcher::ZoneWatcher(QObject* parent) : QObject(parent) {
-    watcher_.addPath(QStringLiteral("/etc"));
-    watcher_.addPath(QStringLiteral("/etc/localtime"));
+namespace albrisa {
+
+ZoneWatcher::ZoneWatcher(const QString& localtime, QObject* parent) : QObject(parent) {
+    watcher_.addPath(QFileInfo(localtime).absolutePath());
+    watcher_.addPath(localtime);
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &ZoneWatcher::zoneChanged);
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this](const QString& path) {
         // A replaced file is no longer watched; follow the new one.
@@ -15,4 +17,4 @@ ZoneWatcher::ZoneWatcher(QObject* parent) : QObject(parent) {
     });
 }
 
-} // namespace albrisa::alarmd
+} // namespace albrisa
