@@ -330,9 +330,11 @@ Rectangle {
                 }
             }
 
+            // Below the fold: made after the first frame.
             Loader {
                 Layout.fillWidth: true
                 active: home.info !== null
+                asynchronous: true
                 sourceComponent: Component {
                     HomeInfoSections {
                         model: home.info
