@@ -1,6 +1,7 @@
 // Started by app_bench: shows Albrisa's window on its home screen ("home") or a minimal Qt
 // Quick window ("minimal"), prints "frame <VmRSS kB>" once the first frame is on screen, and
-// exits. The home screen runs over the in-memory alarm service: the bus is not measured.
+// exits; "idle" shows the home screen, reports its first frame and stays. The home screen runs
+// over the in-memory alarm service: the bus is not measured.
 #include "support/fake_alarm_backend.h"
 
 #include "controller/alarm_controller.h"
@@ -14,12 +15,14 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 
 Q_IMPORT_QML_PLUGIN(AlbrisaPlugin)
@@ -39,14 +42,21 @@ long residentKilobytes() {
     return -1;
 }
 
-// Reports the first frame of the window, then ends the process.
-void reportFirstFrame(QQuickWindow* window) {
+// Reports the first frame of the window, then ends the process unless it is to `stay`.
+void reportFirstFrame(QQuickWindow* window, bool stay = false) {
+    auto reported = std::make_shared<bool>(false);
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
-        [] {
+        [stay, reported] {
+            if (*reported) {
+                return;
+            }
+            *reported = true;
             std::printf("frame %ld\n", residentKilobytes());
             std::fflush(stdout);
-            std::_Exit(0);
+            if (!stay) {
+                std::_Exit(0);
+            }
         },
         Qt::DirectConnection);
 }
@@ -64,7 +74,8 @@ Window {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    const bool home = argc > 1 && std::strcmp(argv[1], "home") == 0;
+    const bool idle = argc > 1 && std::strcmp(argv[1], "idle") == 0;
+    const bool home = idle || (argc > 1 && std::strcmp(argv[1], "home") == 0);
     QGuiApplication app(argc, argv);
     QQmlApplicationEngine engine;
 
@@ -96,8 +107,14 @@ int main(int argc, char* argv[]) {
     if (!window) {
         return 1;
     }
-    reportFirstFrame(window);
+    reportFirstFrame(window, idle);
     window->show();
     root.setScenePhase(ScenePhase::active);
+    // The app's clock, as its lifetime runs it while the window is in front.
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &controller, [&controller] { controller.tick(); });
+    if (idle) {
+        tick.start(5000);
+    }
     return QGuiApplication::exec();
 }
