@@ -20,10 +20,9 @@ Item {
 
     anchors.fill: parent
 
-    readonly property var positions: plot && plot.plotArea.width > 0
-        ? ChartGeometry.positions(points, plot.plotArea, plot.axisX.min.getTime(),
-                                  plot.axisX.max.getTime(), plot.axisY.min, plot.axisY.max)
-        : []
+    readonly property var positions: ChartGeometry.positions(
+        points, plot.plotArea, plot.axisX.min.getTime(), plot.axisX.max.getTime(),
+        plot.axisY.min, plot.axisY.max)
 
     Shape {
         anchors.fill: parent
@@ -42,7 +41,7 @@ Item {
     PointSymbols {
         anchors.fill: parent
         visible: series.pointSymbol !== ""
-        positions: visible ? series.positions : []
+        positions: series.positions
         symbol: series.pointSymbol
         color: series.color
         symbolSize: series.symbolSize

@@ -4,9 +4,9 @@
 
 namespace albrisa {
 
-QList<QPointF> ChartGeometry::positions(const QVariantList& points, const QRectF& area, double xMin,
-                                        double xMax, double yMin, double yMax) const {
-    QList<QPointF> placed;
+QPolygonF ChartGeometry::positions(const QVariantList& points, const QRectF& area, double xMin,
+                                   double xMax, double yMin, double yMax) const {
+    QPolygonF placed;
     if (!(xMax > xMin) || !(yMax > yMin)) {
         return placed;
     }

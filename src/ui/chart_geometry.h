@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QList>
 #include <QObject>
-#include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -18,9 +17,10 @@ public:
     using QObject::QObject;
 
     // `points` ({ x, y } each) placed in `area`, whose left and right edges stand for xMin and
-    // xMax and whose bottom and top for yMin and yMax. An empty range gives no positions.
-    Q_INVOKABLE QList<QPointF> positions(const QVariantList& points, const QRectF& area,
-                                         double xMin, double xMax, double yMin, double yMax) const;
+    // xMax and whose bottom and top for yMin and yMax; an empty range gives no positions. A
+    // QPolygonF, which QML hands on to a PathPolyline or PointSymbols without converting it.
+    Q_INVOKABLE QPolygonF positions(const QVariantList& points, const QRectF& area, double xMin,
+                                    double xMax, double yMin, double yMax) const;
 };
 
 } // namespace albrisa

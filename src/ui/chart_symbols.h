@@ -1,8 +1,7 @@
 #pragma once
 
 #include <QColor>
-#include <QList>
-#include <QPointF>
+#include <QPolygonF>
 #include <QQuickPaintedItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -34,7 +33,7 @@ private:
 class PointSymbols : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QList<QPointF> positions MEMBER positions_ NOTIFY appearanceChanged)
+    Q_PROPERTY(QPolygonF positions MEMBER positions_ NOTIFY appearanceChanged)
     Q_PROPERTY(QString symbol MEMBER symbol_ NOTIFY appearanceChanged)
     Q_PROPERTY(QColor color MEMBER color_ NOTIFY appearanceChanged)
     Q_PROPERTY(int symbolSize MEMBER symbolSize_ NOTIFY appearanceChanged)
@@ -46,7 +45,7 @@ signals:
     void appearanceChanged();
 
 private:
-    QList<QPointF> positions_;
+    QPolygonF positions_;
     QString symbol_;
     QColor color_;
     int symbolSize_ = 8;

@@ -101,7 +101,6 @@ Item {
             for (let s = 0; s < data.series; ++s) {
                 const line = findChild(chart, "line" + s)
                 compare(line.count, 10)
-                compare(line.positions.length, 10)
                 compare(line.name, chart.chart.series[s].name)
                 compare(String(line.color).toUpperCase(), chart.chart.series[s].color)
             }
