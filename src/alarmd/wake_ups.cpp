@@ -10,6 +10,9 @@
 #include <QDBusPendingReply>
 #include <QtDebug>
 
+#include <cmath>
+#include <utility>
+
 namespace albrisa::alarmd {
 
 WakeUps::WakeUps(QDBusConnection bus, QString service, QObject* parent)
@@ -107,7 +110,7 @@ void WakeUps::use(WakeUpProvider& provider) {
 
 // The provider holds nothing now: what is next is asked for again, then the schedulers look.
 void WakeUps::onWoken() {
-    requested_.reset();
+    woken_ = std::exchange(requested_, std::nullopt);
     update();
     emit woken();
 }
@@ -125,8 +128,11 @@ std::optional<Timestamp> WakeUps::earliest() const {
     // An instant already past fires its timer at once: nothing to wake for.
     const Timestamp now = WallClockTimer::now();
     std::optional<Timestamp> next;
+    const auto alreadyWoken = [&](Timestamp instant) {
+        return woken_ == instant && std::floor(instant.toUnix()) <= std::floor(now.toUnix());
+    };
     for (const auto& [timer, instant] : instants_) {
-        if (instant && *instant > now && (!next || *instant < *next)) {
+        if (instant && *instant > now && !alreadyWoken(*instant) && (!next || *instant < *next)) {
             next = instant;
         }
     }

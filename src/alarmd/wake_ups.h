@@ -58,6 +58,10 @@ private:
     WakeUpProvider* provider_ = nullptr;
     std::map<const WallClockTimer*, std::optional<Timestamp>> instants_;
     std::optional<Timestamp> requested_;
+    // The instant of the last wake-up, which both providers give on its whole second: asked
+    // for again once that second has come, it would wake at once, again and again until the
+    // instant itself.
+    std::optional<Timestamp> woken_;
     bool toldNone_ = false;
 };
 

@@ -12,7 +12,12 @@
 #include <QTest>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -25,6 +30,23 @@ constexpr int waitTimeout = 10000; // milliseconds
 // What the power manager is asked for: whole Unix seconds, rounded down.
 qint64 wakeAt(double at) {
     return static_cast<qint64>(std::floor(albrisa::Timestamp{at}.toUnix()));
+}
+
+// User and system CPU time a process has used, in seconds; -1 when it cannot be read.
+double cpuSeconds(qint64 pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string line((std::istreambuf_iterator<char>(stat)), {});
+    const auto name = line.rfind(')');
+    if (name == std::string::npos) {
+        return -1;
+    }
+    std::istringstream fields(line.substr(name + 2));
+    const std::vector<std::string> values{std::istream_iterator<std::string>(fields), {}};
+    if (values.size() < 13) {
+        return -1;
+    }
+    // From the state, the third field: utime is the 14th, stime the 15th.
+    return double(std::stoll(values[11]) + std::stoll(values[12])) / double(sysconf(_SC_CLK_TCK));
 }
 
 QVariantMap content(const QString& title) {
@@ -166,6 +188,26 @@ private slots:
         timer->request(albrisa::Timestamp{now() + 1.0}, [&] { done = true; });
         QVERIFY(done);
         QVERIFY(fired.wait(waitTimeout));
+    }
+
+    // Woken on the whole second before its instant, the service waits idle for the instant:
+    // the same wake-up asked for again would wake it at once, again and again.
+    void anEarlyWakeUpLeavesTheServiceIdleUntilTheInstant() {
+        if (::geteuid() != 0) {
+            QSKIP("only root holds CAP_WAKE_ALARM here");
+        }
+        startService();
+        QTRY_VERIFY_WITH_TIMEOUT(logSays("through alarm-timer"), waitTimeout);
+        const qint64 pid = h->service.processId();
+        const double before = cpuSeconds(pid);
+        QVERIFY(before >= 0);
+        // Late in a second about two seconds ahead: woken some 0.9 s before it.
+        const double at = std::floor(now()) + 2.9;
+        QCOMPARE(h->scheduleFixed(alarmId(1), "main", at).type(), QDBusError::NoError);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            h->alarm(alarmId(1)).value_or(QVariantMap{}).value("state") == "alerting", waitTimeout);
+        const double used = cpuSeconds(pid) - before;
+        QVERIFY2(used < 0.3, qPrintable(QString("%1 s of CPU up to the ring").arg(used)));
     }
 
     // A sleep waits until the wake-up is asked for again, then the lock goes; a resume takes a

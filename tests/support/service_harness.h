@@ -36,6 +36,7 @@ public:
     // SIGTERM, as the session's end sends; its exit code, absent when it did not end by itself.
     std::optional<int> terminate();
     bool isRunning() const { return process_.state() != QProcess::NotRunning; }
+    qint64 processId() const { return process_.processId(); }
     // Lets the next start() play sounds on the sound server of PULSE_SERVER.
     void enableSound() { sound_ = true; }
     // From now on, and at every start, each write of the service to a file fails as on a full
