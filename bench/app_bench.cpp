@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,12 +28,13 @@ struct Start {
     long residentKilobytes = -1;
 };
 
-Start startOnce(const char* mode) {
+// Starts the probe in `mode`, its output on a pipe: the child's pid and the pipe's read end,
+// or -1 for both.
+std::pair<pid_t, int> startProbe(const char* mode) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) {
-        return {};
+        return {-1, -1};
     }
-    const auto before = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
         dup2(pipeEnds[1], STDOUT_FILENO);
@@ -43,7 +45,16 @@ Start startOnce(const char* mode) {
         _exit(127);
     }
     close(pipeEnds[1]);
-    FILE* report = fdopen(pipeEnds[0], "r");
+    return {child, pipeEnds[0]};
+}
+
+Start startOnce(const char* mode) {
+    const auto before = std::chrono::steady_clock::now();
+    const auto [child, output] = startProbe(mode);
+    if (child < 0) {
+        return {};
+    }
+    FILE* report = fdopen(output, "r");
     Start start;
     char line[128] = {};
     if (report && std::fgets(line, sizeof line, report)) {
@@ -61,23 +72,13 @@ Start startOnce(const char* mode) {
 
 // A probe that shows the home screen and stays; its pid once its first frame is drawn, or -1.
 pid_t startIdle() {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
+    const auto [child, output] = startProbe("idle");
+    if (child < 0) {
         return -1;
     }
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(pipeEnds[1], STDOUT_FILENO);
-        close(pipeEnds[0]);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setenv("PULSE_SERVER", "unix:/nonexistent", 1);
-        execl(APP_START_PROBE, APP_START_PROBE, "idle", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipeEnds[1]);
     char line[128] = {};
-    const bool shown = read(pipeEnds[0], line, sizeof line - 1) > 0;
-    close(pipeEnds[0]);
+    const bool shown = read(output, line, sizeof line - 1) > 0;
+    close(output);
     if (!shown) {
         waitpid(child, nullptr, 0);
         return -1;
