@@ -29,12 +29,9 @@
 
 using namespace albrisa;
 using namespace albrisa::test;
+using namespace albrisa::test::atspi_role;
 
 namespace {
-
-const QString button = QStringLiteral("push button");
-const QString checkBox = QStringLiteral("check box");
-const QString heading = QStringLiteral("heading");
 
 // How long the test alarm may take to ring after "Probar" (a minute and some slack).
 constexpr int ringTimeout = 150000; // milliseconds

@@ -17,13 +17,9 @@
 
 using namespace albrisa;
 using namespace albrisa::test;
+using namespace albrisa::test::atspi_role;
 
 namespace {
-
-const QString button = QStringLiteral("push button");
-const QString heading = QStringLiteral("heading");
-const QString label = QStringLiteral("label");
-const QString checkBox = QStringLiteral("check box");
 
 // The service, a display, the accessibility bus and the app on them, for one test.
 struct Fixture {

@@ -12,6 +12,14 @@
 
 namespace albrisa::test {
 
+// AT-SPI's role names, as AccessibleNode::role holds them.
+namespace atspi_role {
+inline const QString button = QStringLiteral("push button");
+inline const QString checkBox = QStringLiteral("check box");
+inline const QString heading = QStringLiteral("heading");
+inline const QString label = QStringLiteral("label");
+} // namespace atspi_role
+
 // One object of an application's accessibility tree, as a screen reader reads it over AT-SPI.
 struct AccessibleNode {
     QString service;
