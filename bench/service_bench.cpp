@@ -151,19 +151,12 @@ void BM_RingLatency(benchmark::State& bench) {
             return;
         }
 
-        // Receipt time of the first signal in which each alarm rings.
+        // Receipt time of each alarm's ring.
         std::map<QString, double> received;
         QEventLoop loop;
-        QObject::connect(&harness.manager, &AlarmManagerProxy::AlarmsChanged, &loop,
-                         [&](const QList<QVariantMap>& alarms) {
-                             const double at = unixNow();
-                             for (const QVariantMap& alarm : alarms) {
-                                 if (alarm.value(QStringLiteral("state")).toString() ==
-                                     QStringLiteral("alerting")) {
-                                     received.try_emplace(
-                                         alarm.value(QStringLiteral("id")).toString(), at);
-                                 }
-                             }
+        QObject::connect(&harness.manager, &AlarmManagerProxy::RingStarted, &loop,
+                         [&](const QString& id) {
+                             received.try_emplace(id, unixNow());
                              if (std::ssize(received) == alarmCount) {
                                  loop.quit();
                              }

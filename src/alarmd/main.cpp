@@ -168,8 +168,6 @@ int main(int argc, char* argv[]) {
                              request, notificationScheduler.category(request.content.category));
                      });
 
-    QObject::connect(&scheduler, &AlarmScheduler::ringStarted, &presenter,
-                     &AlertPresenter::present);
     QObject::connect(&scheduler, &AlarmScheduler::ringEnded, &presenter, &AlertPresenter::withdraw);
     QObject::connect(&presenter, &AlertPresenter::stopPressed, &scheduler, [&](const QString& id) {
         (void)scheduler.stop(id.toStdString());
@@ -201,6 +199,10 @@ int main(int argc, char* argv[]) {
     AlarmManager manager(scheduler, authorization, prompt, sounds,
                          AlarmManager::Limits{.platformVersion = options->platformVersion,
                                               .maximumAlarms = options->maximumAlarms});
+    // Connected after the manager: the bus hears of a ring before the sound and the notification
+    // start, so the app shows its challenge as soon as it can.
+    QObject::connect(&scheduler, &AlarmScheduler::ringStarted, &presenter,
+                     &AlertPresenter::present);
     // The object at the service's path: the alarm manager with both interfaces, or a bare object
     // with the notification centre alone.
     QObject notificationsOnlyObject;

@@ -64,6 +64,8 @@ AlarmServiceBackend::AlarmServiceBackend(const QDBusConnection& bus, const Clock
     registerAlarmServiceTypes();
     connect(manager_.get(), &AlarmManagerProxy::AlarmsChanged, this,
             &AlarmServiceBackend::receiveAlarms);
+    connect(manager_.get(), &AlarmManagerProxy::RingStarted, this,
+            &AlarmServiceBackend::receiveRing);
     connect(manager_.get(), &AlarmManagerProxy::AuthorizationChanged, this,
             &AlarmServiceBackend::receiveAuthorization);
     // The permission as the service holds it arrives soon after; until then the controller
@@ -210,7 +212,29 @@ bool AlarmServiceBackend::isLimitError(const BackendError& error) const {
 }
 
 void AlarmServiceBackend::receiveAlarms(const QList<QVariantMap>& published) {
-    std::vector<SystemAlarm> alarms = systemAlarms(published);
+    publish(systemAlarms(published));
+}
+
+void AlarmServiceBackend::receiveRing(const QString& id) {
+    const auto ringing = Uuid::parse(id.toStdString());
+    // Before the first list, the list itself brings the ring.
+    if (!ringing || !picture_) {
+        return;
+    }
+    std::vector<SystemAlarm> alarms = *picture_;
+    const auto known = std::find_if(alarms.begin(), alarms.end(),
+                                    [&](const SystemAlarm& alarm) { return alarm.id == *ringing; });
+    if (known == alarms.end()) {
+        alarms.push_back(SystemAlarm{.id = *ringing, .isAlerting = true});
+    } else if (known->isAlerting) {
+        return;
+    } else {
+        known->isAlerting = true;
+    }
+    publish(std::move(alarms));
+}
+
+void AlarmServiceBackend::publish(std::vector<SystemAlarm> alarms) {
     picture_ = alarms;
     if (!onAlarmsChange_) {
         return;

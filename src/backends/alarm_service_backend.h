@@ -20,8 +20,9 @@ class Clock;
 // The alarm backend over the alarm service's AlarmManager1 interface. Its picture of the
 // service's alarms follows the AlarmsChanged signal, which the service sends before the reply
 // of the call that caused it, so alarms() answers without a round trip and is current once a
-// call of ours has returned; refresh() reads it again. Nothing waits for the service: until its
-// first list arrives, alarms() fails.
+// call of ours has returned; refresh() reads it again. A ring shows in the picture as soon as
+// its short RingStarted signal arrives, ahead of the list. Nothing waits for the service: until
+// its first list arrives, alarms() fails.
 class AlarmServiceBackend final : public QObject, public AlarmBackend {
     Q_OBJECT
 public:
@@ -53,6 +54,8 @@ public:
 
 private:
     void receiveAlarms(const QList<QVariantMap>& published);
+    void receiveRing(const QString& id);
+    void publish(std::vector<SystemAlarm> alarms);
     void receiveAuthorization(const QString& text);
 
     std::unique_ptr<AlarmManagerProxy> manager_;

@@ -78,6 +78,17 @@ private slots:
     void ringsAtItsInstantWithTheAlertOfItsKind() {
         QFETCH(QString, kind);
         QFETCH(QString, title);
+        // Both signals in the order they arrive.
+        QStringList signalOrder;
+        QObject::connect(&h->manager, &AlarmManagerProxy::RingStarted, &h->manager,
+                         [&](const QString& id) { signalOrder << "ring " + id; });
+        QObject::connect(&h->manager, &AlarmManagerProxy::AlarmsChanged, &h->manager,
+                         [&](const QList<QVariantMap>& alarms) {
+                             if (!alarms.isEmpty() &&
+                                 alarms.front().value("state").toString() == "alerting") {
+                                 signalOrder << "alerting";
+                             }
+                         });
         QSignalSpy changes(&h->manager, &AlarmManagerProxy::AlarmsChanged);
         const double at = now() + 1.5;
         QCOMPARE(h->scheduleFixed(alarmId(1), kind, at, "kalimba.caf").type(), QDBusError::NoError);
@@ -100,6 +111,8 @@ private slots:
         QCOMPARE(published.size(), 1);
         QCOMPARE(published.front().value("state").toString(), "alerting");
         QVERIFY(!published.front().contains("next"));
+        // The short ring signal comes first.
+        QCOMPARE(signalOrder, (QStringList{"ring " + alarmId(1), "alerting"}));
     }
 
     void anInstantOfTheLastHourRingsAtOnce() {

@@ -30,6 +30,9 @@ AlarmManager::AlarmManager(AlarmScheduler& scheduler, AuthorizationState& author
       sounds_(sounds), limits_(limits), callers_(text(service_texts::otherUser)) {
     connect(&scheduler_, &AlarmScheduler::alarmsChanged, this,
             [this] { emit AlarmsChanged(describeAll()); });
+    connect(&scheduler_, &AlarmScheduler::ringStarted, this, [this](const ServiceAlarm& alarm) {
+        emit RingStarted(QString::fromStdString(alarm.id));
+    });
     connect(&authorization_, &AuthorizationState::changed, this,
             &AlarmManager::AuthorizationChanged);
 }

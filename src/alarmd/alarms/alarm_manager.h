@@ -60,6 +60,7 @@ public slots:
 
 signals:
     void AlarmsChanged(const QList<QVariantMap>& alarms);
+    void RingStarted(const QString& id);
     void AuthorizationChanged(const QString& authorization);
 
 private:

@@ -289,12 +289,12 @@ void AlarmScheduler::update() {
             changed = true;
         }
     }
+    for (const ServiceAlarm& alarm : started) {
+        emit ringStarted(alarm);
+    }
     arm();
     if (changed) {
         emit alarmsChanged();
-    }
-    for (const ServiceAlarm& alarm : started) {
-        emit ringStarted(alarm);
     }
     for (const ServiceAlarm& alarm : started) {
         (void)persist(alarm.id);
