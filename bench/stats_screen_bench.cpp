@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -103,10 +104,14 @@ void switching(benchmark::State& state, int metric, int grouping, int choice, in
     s.choose(1, grouping);
     s.choose(2, 0);
     bool flip = false;
+    double worst = 0;
     for (auto _ : state) {
-        state.SetIterationTime(s.choose(choice, flip ? first : second) / 1000);
+        const double milliseconds = s.choose(choice, flip ? first : second);
+        worst = std::max(worst, milliseconds);
+        state.SetIterationTime(milliseconds / 1000);
         flip = !flip;
     }
+    state.counters["worst_ms"] = worst;
     state.counters["wakes"] = double(s.models.c.state().history.size());
     state.counters["rss_MB"] = residentMegabytes();
 }

@@ -13,6 +13,8 @@
 #include "stats/wake_statistics.h"
 
 #include <QDebug>
+#include <QList>
+#include <QPointF>
 #include <QSet>
 
 #include <algorithm>
@@ -355,17 +357,18 @@ QVariantMap StatsScreenModel::chartOf(const WakeTrend& trend, WakeMeasure measur
     const auto lines = TrendSeries::seriesOf(trend.points);
     for (const auto& weekday : lines) {
         const SeriesStyle style = TrendSeries::style(weekday);
-        QVariantList points;
+        // A list of QPointF reaches the plot as one value: QML does not turn it into objects.
+        QList<QPointF> points;
         for (const WakePoint& point : trend.points) {
             if (point.weekday == weekday) {
-                points.append(QVariantMap{{"x", msSinceEpoch(point.date)}, {"y", point.minute}});
+                points.append(QPointF(msSinceEpoch(point.date), point.minute));
             }
         }
         series.append(QVariantMap{{"name", style.name},
                                   {"color", style.lightColor},
                                   {"darkColor", style.darkColor},
                                   {"symbol", style.symbol},
-                                  {"points", points}});
+                                  {"points", QVariant::fromValue(points)}});
     }
 
     std::vector<double> minutes;

@@ -11,12 +11,12 @@ Item {
     property color color
     property real lineWidth: 2
     property int capStyle: Qt.RoundCap
-    // [{ x, y }], x in ms since the epoch.
+    // A list of QPointF or [{ x, y }], x in ms since the epoch.
     property var points: []
     // A ChartSymbol name; empty draws the line alone.
     property string pointSymbol: ""
     property int symbolSize: 8
-    readonly property int count: points.length
+    readonly property int count: ChartGeometry.count(points)
 
     anchors.fill: parent
 

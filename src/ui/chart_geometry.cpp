@@ -4,23 +4,52 @@
 
 namespace albrisa {
 
-QPolygonF ChartGeometry::positions(const QVariantList& points, const QRectF& area, double xMin,
+namespace {
+
+QPolygonF polygonOf(const QVariant& points) {
+    if (points.metaType() == QMetaType::fromType<QList<QPointF>>()) {
+        return QPolygonF(points.value<QList<QPointF>>());
+    }
+    if (points.metaType() == QMetaType::fromType<QPolygonF>()) {
+        return points.value<QPolygonF>();
+    }
+    const QVariantList list = points.toList();
+    const QString x = QStringLiteral("x");
+    const QString y = QStringLiteral("y");
+    QPolygonF polygon;
+    polygon.reserve(list.size());
+    for (const QVariant& point : list) {
+        const QVariantMap map = point.toMap();
+        polygon.append(QPointF(map.value(x).toDouble(), map.value(y).toDouble()));
+    }
+    return polygon;
+}
+
+} // namespace
+
+QPolygonF ChartGeometry::positions(const QVariant& points, const QRectF& area, double xMin,
                                    double xMax, double yMin, double yMax) const {
-    QPolygonF placed;
     if (!(xMax > xMin) || !(yMax > yMin)) {
-        return placed;
+        return {};
     }
     const double xScale = area.width() / (xMax - xMin);
     const double yScale = area.height() / (yMax - yMin);
-    const QString x = QStringLiteral("x");
-    const QString y = QStringLiteral("y");
-    placed.reserve(points.size());
-    for (const QVariant& point : points) {
-        const QVariantMap map = point.toMap();
-        placed.append(QPointF(area.left() + (map.value(x).toDouble() - xMin) * xScale,
-                              area.top() + (yMax - map.value(y).toDouble()) * yScale));
+    QPolygonF placed = polygonOf(points);
+    for (QPointF& point : placed) {
+        point = QPointF(area.left() + (point.x() - xMin) * xScale,
+                        area.top() + (yMax - point.y()) * yScale);
     }
     return placed;
+}
+
+int ChartGeometry::count(const QVariant& points) const {
+    if (points.metaType() == QMetaType::fromType<QList<QPointF>>()) {
+        return int(points.value<QList<QPointF>>().size());
+    }
+    if (points.metaType() == QMetaType::fromType<QPolygonF>()) {
+        return int(points.value<QPolygonF>().size());
+    }
+    return int(points.toList().size());
 }
 
 } // namespace albrisa

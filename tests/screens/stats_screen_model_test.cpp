@@ -7,6 +7,7 @@
 #include "screens/trend_series.h"
 #include "screens/weekday_picker_model.h"
 
+#include <QPointF>
 #include <QTest>
 
 #include <memory>
@@ -301,9 +302,9 @@ private slots:
                  {ControllerHarness::at(2026, 2, 28, 0, 10)}},
                 {{std::string(statsMetricKey), "evolution"}});
         const QVariantMap chart = s.chart(0);
-        const QVariantList points = chart["series"].toList()[0].toMap()["points"].toList();
+        const auto points = chart["series"].toList()[0].toMap()["points"].value<QList<QPointF>>();
         QCOMPARE(points.size(), 2);
-        QCOMPARE(points[1].toMap()["y"].toDouble() - points[0].toMap()["y"].toDouble(), 20.0);
+        QCOMPARE(points[1].y() - points[0].y(), 20.0);
         QStringList labels;
         for (const QVariant& mark : chart["marks"].toList()) {
             labels << mark.toMap()["label"].toString();
