@@ -330,15 +330,19 @@ Rectangle {
                 }
             }
 
-            // Below the fold: made after the first frame.
+            // Below the fold: loaded and made after the first frame.
             Loader {
                 Layout.fillWidth: true
-                active: home.info !== null
                 asynchronous: true
-                sourceComponent: Component {
-                    HomeInfoSections {
-                        model: home.info
-                    }
+                readonly property var info: home.info
+                onInfoChanged: show()
+                Component.onCompleted: show()
+                function show() {
+                    source = ""
+                    if (info !== null)
+                        setSource(Qt.resolvedUrl("HomeInfoSections.qml"), {
+                                      "model": info
+                                  })
                 }
             }
         }

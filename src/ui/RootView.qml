@@ -40,29 +40,26 @@ Item {
             info: rootView.info
         }
     }
-    Component {
-        id: statsPage
-        StatsView {
-            model: rootView.stats
-            onBack: stack.pop()
-            onWeekdayChosen: weekday => stack.push(weekdayPage, {
-                                                       "weekday": weekday
-                                                   })
-        }
-    }
-    Component {
-        id: weekdayPage
-        StatsWeekdayView {
-            model: rootView.stats
-            onBack: stack.pop()
-        }
-    }
+    // The statistics and the challenge load their types when first shown, not at start.
+    readonly property url statsPage: Qt.resolvedUrl("StatsView.qml")
+    readonly property url weekdayPage: Qt.resolvedUrl("StatsWeekdayView.qml")
+
     Connections {
         target: rootView.info
         enabled: rootView.stats !== null
         function onStatisticsRequested() {
             rootView.stats.open()
-            stack.push(statsPage)
+            const page = stack.push(rootView.statsPage, {
+                                        "model": rootView.stats
+                                    })
+            page.back.connect(() => stack.pop())
+            page.weekdayChosen.connect(weekday => {
+                                           const detail = stack.push(rootView.weekdayPage, {
+                                                                         "model": rootView.stats,
+                                                                         "weekday": weekday
+                                                                     })
+                                           detail.back.connect(() => stack.pop())
+                                       })
         }
     }
 
@@ -71,16 +68,14 @@ Item {
         anchors.fill: parent
         property var current: rootView.root.challengeScreen
         // A new request is a fresh screen, never the old one redrawn.
-        onCurrentChanged: {
-            active = false
-            active = current !== null
-        }
-        Component.onCompleted: active = current !== null
-        active: false
-        sourceComponent: Component {
-            ChallengeView {
-                model: cover.current
-            }
+        onCurrentChanged: showCurrent()
+        Component.onCompleted: showCurrent()
+        function showCurrent() {
+            source = ""
+            if (current !== null)
+                setSource(Qt.resolvedUrl("ChallengeView.qml"), {
+                              "model": current
+                          })
         }
     }
 }

@@ -237,6 +237,10 @@ Item {
             tap(driver.home.durationPicker.title + ": 1 min")
             tap("5 min")
             compare(driver.home.durationPicker.selectedLabel, "5 min")
+            // The menu opens again once closed.
+            tap(driver.home.durationPicker.title + ": 5 min")
+            tap("2 min")
+            compare(driver.home.durationPicker.selectedLabel, "2 min")
         }
         function findWheels(item) {
             let found = []
