@@ -7,6 +7,7 @@
 #include "alarmd/alarms/alert_presenter.h"
 #include "alarmd/app_actions.h"
 #include "alarmd/authorization_state.h"
+#include "alarmd/bus_loss.h"
 #include "alarmd/data_file.h"
 #include "alarmd/notification_client.h"
 #include "alarmd/notifications/notification_center_adaptor.h"
@@ -247,5 +248,12 @@ int main(int argc, char* argv[]) {
     // what it still owes.
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, &app, &QCoreApplication::quit);
+    // Once its bus is gone no one can reach the service: it ends with a failure, for its
+    // manager to start it again on the next bus.
+    BusLoss busLoss(bus);
+    QObject::connect(&busLoss, &BusLoss::lost, &app, [] {
+        qWarning("albrisa-alarmd: the session bus went away; exiting");
+        QCoreApplication::exit(1);
+    });
     return QCoreApplication::exec();
 }

@@ -1,5 +1,6 @@
 // Faults: albrisa-alarmd killed with -9 and started again loses no alarm, rings again what was
-// ringing, rings late what it missed by less than an hour and drops what it missed by more.
+// ringing, rings late what it missed by less than an hour and drops what it missed by more; it
+// ends when its bus goes away.
 #include "support/service_harness.h"
 #include "support/test_notification_server.h"
 
@@ -51,6 +52,16 @@ private slots:
     }
     void cleanup() { h.reset(); }
     void cleanupTestCase() { bus.reset(); }
+
+    // With its bus gone no one can reach the service: it ends with a failure, not idles on.
+    void endsWhenItsBusGoesAway() {
+        PrivateBus ownBus;
+        ServiceHarness alone(ownBus);
+        QVERIFY(alone.start());
+        ownBus.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!alone.service.isRunning(), ringTimeout);
+        QVERIFY(alone.service.errorOutput().contains("the session bus went away"));
+    }
 
     void keepsEveryPendingAlarmThroughAKill() {
         for (int n = 1; n <= 25; ++n) {

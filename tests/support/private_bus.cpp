@@ -55,6 +55,10 @@ PrivateBus::PrivateBus(const std::filesystem::path& activationDirectory) {
 
 PrivateBus::~PrivateBus() {
     QDBusConnection::disconnectFromBus(connectionName_);
+    stop();
+}
+
+void PrivateBus::stop() {
     daemon_.kill();
     daemon_.waitForFinished(startTimeout);
 }

@@ -21,6 +21,8 @@ public:
 
     const QString& address() const { return address_; }
     QDBusConnection connection() const;
+    // Ends the bus daemon, as when a session's bus goes away; the object stays.
+    void stop();
 
 private:
     TemporaryDirectory configuration_;
