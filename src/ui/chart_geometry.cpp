@@ -8,10 +8,7 @@ namespace {
 
 QPolygonF polygonOf(const QVariant& points) {
     if (points.metaType() == QMetaType::fromType<QList<QPointF>>()) {
-        return QPolygonF(points.value<QList<QPointF>>());
-    }
-    if (points.metaType() == QMetaType::fromType<QPolygonF>()) {
-        return points.value<QPolygonF>();
+        return QPolygonF(points.value<QList<QPointF>>()); // shares the list's data
     }
     const QVariantList list = points.toList();
     const QString x = QStringLiteral("x");
@@ -43,13 +40,7 @@ QPolygonF ChartGeometry::positions(const QVariant& points, const QRectF& area, d
 }
 
 int ChartGeometry::count(const QVariant& points) const {
-    if (points.metaType() == QMetaType::fromType<QList<QPointF>>()) {
-        return int(points.value<QList<QPointF>>().size());
-    }
-    if (points.metaType() == QMetaType::fromType<QPolygonF>()) {
-        return int(points.value<QPolygonF>().size());
-    }
-    return int(points.toList().size());
+    return int(polygonOf(points).size());
 }
 
 } // namespace albrisa
