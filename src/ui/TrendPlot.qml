@@ -74,13 +74,15 @@ Item {
         return left + (right - left) * (x - plotArea.x) / plotArea.width
     }
 
+    // Counted models: new marks or dates of the same number update the labels in place.
     Repeater {
         objectName: "valueLabels"
-        model: plot.axisY.marks
+        model: plot.axisY.marks.length
         Item {
-            required property var modelData
-            readonly property string text: modelData.label
-            readonly property real y0: Math.round(plot.mapToPosition(0, modelData.value).y)
+            required property int index
+            readonly property var mark: plot.axisY.marks[index] ?? ({})
+            readonly property string text: mark.label ?? ""
+            readonly property real y0: Math.round(plot.mapToPosition(0, mark.value ?? 0).y)
 
             Rectangle {
                 x: plot.plotArea.x
@@ -101,11 +103,12 @@ Item {
     }
     Repeater {
         objectName: "dateLabels"
-        model: plot.dateTicks
+        model: plot.dateTicks.length
         Item {
-            required property var modelData
-            readonly property string text: modelData.label
-            readonly property real x0: Math.round(plot.mapToPosition(modelData.value, 0).x)
+            required property int index
+            readonly property var tick: plot.dateTicks[index] ?? ({})
+            readonly property string text: tick.label ?? ""
+            readonly property real x0: Math.round(plot.mapToPosition(tick.value ?? 0, 0).x)
 
             Rectangle {
                 x: parent.x0

@@ -131,6 +131,16 @@ Item {
             const top = findChild(chart, "valueLabels").itemAt(5)
             compare(top.y0, plot.plotArea.y)
 
+            // As many marks again, with other dates and labels: every label follows.
+            const later = chartMap(5, 1, 420)
+            later.firstDate += 31 * day
+            later.lastDate += 31 * day
+            later.marks = later.marks.map(mark => ({value: mark.value, label: "x" + mark.label}))
+            chart.chart = later
+            compare(texts(chart, "dateLabels"), ["1 abr", "2 abr", "4 abr", "5 abr", "6 abr"])
+            compare(texts(chart, "valueLabels"),
+                    ["x6:40", "x6:50", "x7:00", "x7:10", "x7:20", "x7:30"])
+
             // A new map replaces the marks rather than adding to them.
             const next = chartMap(5, 1, 1430)
             next.lower = 1420
