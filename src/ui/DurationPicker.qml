@@ -48,7 +48,11 @@ ColumnLayout {
                 function show() {
                     setSource("DurationMenu.qml", {model: picker.model})
                 }
-                onLoaded: item.closed.connect(() => menu.source = "")
+                // The menu closes as its scene is torn down too, when `menu` is already gone.
+                onLoaded: item.closed.connect(() => {
+                                                  if (menu)
+                                                      menu.source = ""
+                                              })
             }
         }
     }
