@@ -1,10 +1,15 @@
 #include "ui/chart_symbols.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPolygonF>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace albrisa {
@@ -82,20 +87,90 @@ void ChartSymbol::paint(QPainter* painter) {
     paintSymbol(*painter, symbolBox(width(), height()), symbol_, color_);
 }
 
-PointSymbols::PointSymbols(QQuickItem* parent) : QQuickPaintedItem(parent) {
-    setAntialiasing(true);
-    connect(this, &PointSymbols::appearanceChanged, this, [this] { update(); });
+// The symbol drawn once, and one image node a point showing it.
+class SymbolStampNode : public QSGNode {
+public:
+    std::unique_ptr<QSGTexture> stamp;
+    qreal side = 0; // the stamp's side in item units: the symbol and a pixel around it
+};
+
+PointSymbols::PointSymbols(QQuickItem* parent) : QQuickItem(parent) {
+    setFlag(ItemHasContents);
+    connect(this, &PointSymbols::appearanceChanged, this, [this] {
+        appearanceDirty_ = true;
+        update();
+    });
 }
 
-void PointSymbols::paint(QPainter* painter) {
-    if (symbol_.isEmpty() || symbolSize_ < 1) {
+void PointSymbols::setPositions(const QPolygonF& positions) {
+    if (positions == positions_) {
         return;
     }
-    const QRectF box = symbolBox(symbolSize_, symbolSize_);
-    const QPointF half(symbolSize_ / 2.0, symbolSize_ / 2.0);
-    for (const QPointF& position : positions_) {
-        paintSymbol(*painter, box.translated(position - half), symbol_, color_);
+    positions_ = positions;
+    emit positionsChanged();
+    update();
+}
+
+void PointSymbols::itemChange(ItemChange change, const ItemChangeData& value) {
+    if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange) {
+        appearanceDirty_ = true;
+        update();
     }
+    QQuickItem::itemChange(change, value);
+}
+
+QSGNode* PointSymbols::updatePaintNode(QSGNode* node, UpdatePaintNodeData*) {
+    QQuickWindow* shown = window();
+    if (symbol_.isEmpty() || symbolSize_ < 1 || positions_.isEmpty() || !shown) {
+        delete node;
+        return nullptr;
+    }
+    auto* root = static_cast<SymbolStampNode*>(node);
+    if (!root) {
+        root = new SymbolStampNode;
+        appearanceDirty_ = true;
+    }
+    if (appearanceDirty_) {
+        appearanceDirty_ = false;
+        const qreal ratio = shown->effectiveDevicePixelRatio();
+        root->side = symbolSize_ + 2;
+        const int pixels = int(std::ceil(root->side * ratio));
+        QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.scale(ratio, ratio);
+            paintSymbol(painter, symbolBox(symbolSize_, symbolSize_).translated(1, 1), symbol_,
+                        color_);
+        }
+        root->stamp.reset(shown->createTextureFromImage(image));
+        for (QSGNode* child = root->firstChild(); child; child = child->nextSibling()) {
+            static_cast<QSGImageNode*>(child)->setTexture(root->stamp.get());
+        }
+    }
+    while (root->childCount() > int(positions_.size())) {
+        QSGNode* last = root->lastChild();
+        root->removeChildNode(last);
+        delete last;
+    }
+    while (root->childCount() < int(positions_.size())) {
+        QSGImageNode* point = shown->createImageNode();
+        point->setOwnsTexture(false);
+        point->setFiltering(QSGTexture::Linear);
+        point->setTexture(root->stamp.get());
+        root->appendChildNode(point);
+    }
+    // Whole device pixels, so that the stamp is shown as drawn.
+    const qreal ratio = shown->effectiveDevicePixelRatio();
+    const qreal half = root->side / 2;
+    QSGNode* child = root->firstChild();
+    for (const QPointF& position : positions_) {
+        const QPointF corner(std::round((position.x() - half) * ratio) / ratio,
+                             std::round((position.y() - half) * ratio) / ratio);
+        static_cast<QSGImageNode*>(child)->setRect(QRectF(corner, QSizeF(root->side, root->side)));
+        child = child->nextSibling();
+    }
+    return root;
 }
 
 } // namespace albrisa

@@ -89,6 +89,21 @@ Item {
             verify(line.r > 0.8 && line.g < 0.6, "line " + line)
         }
 
+        // New data with fewer points in another colour: every point left shows the new marker.
+        function test_symbols_follow_a_change() {
+            const chart = make(chartMap(10, 1, 425))
+            const next = chartMap(4, 1, 425)
+            next.series[0].color = "#2A78D6"
+            chart.chart = next
+            waitForRendering(chart)
+            const image = grabImage(chart)
+            for (let i = 0; i < 4; ++i) {
+                const at = chart.position(firstDate + i * day, 425)
+                const pixel = image.pixel(Math.round(at.x), Math.round(at.y) - 3)
+                verify(pixel.b > 0.7 && pixel.r < 0.4, "point " + i + ": " + pixel)
+            }
+        }
+
         function test_series_legend_and_average_data() {
             return [
                 {tag: "whole week", series: 1, legend: false, average: true},
