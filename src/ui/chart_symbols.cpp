@@ -148,12 +148,13 @@ QSGNode* PointSymbols::updatePaintNode(QSGNode* node, UpdatePaintNodeData*) {
             static_cast<QSGImageNode*>(child)->setTexture(root->stamp.get());
         }
     }
-    while (root->childCount() > int(positions_.size())) {
+    int points = root->childCount();
+    for (; points > int(positions_.size()); --points) {
         QSGNode* last = root->lastChild();
         root->removeChildNode(last);
         delete last;
     }
-    while (root->childCount() < int(positions_.size())) {
+    for (; points < int(positions_.size()); ++points) {
         QSGImageNode* point = shown->createImageNode();
         point->setOwnsTexture(false);
         point->setFiltering(QSGTexture::Linear);
