@@ -130,9 +130,9 @@ QSGNode* PointSymbols::updatePaintNode(QSGNode* node, UpdatePaintNodeData*) {
         root = new SymbolStampNode;
         appearanceDirty_ = true;
     }
+    const qreal ratio = shown->effectiveDevicePixelRatio();
     if (appearanceDirty_) {
         appearanceDirty_ = false;
-        const qreal ratio = shown->effectiveDevicePixelRatio();
         root->side = symbolSize_ + 2;
         const int pixels = int(std::ceil(root->side * ratio));
         QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
@@ -162,7 +162,6 @@ QSGNode* PointSymbols::updatePaintNode(QSGNode* node, UpdatePaintNodeData*) {
         root->appendChildNode(point);
     }
     // Whole device pixels, so that the stamp is shown as drawn.
-    const qreal ratio = shown->effectiveDevicePixelRatio();
     const qreal half = root->side / 2;
     QSGNode* child = root->firstChild();
     for (const QPointF& position : positions_) {
