@@ -23,10 +23,9 @@
 #include "alarmd/wake_ups.h"
 #include "alarmd/wall_clock_timer.h"
 #include "bus/alarm_service_types.h"
+#include "platform/cached_system_calendar.h"
 #include "platform/resource_directory.h"
-#include "platform/system_calendar.h"
 #include "platform/termination_signals.h"
-#include "platform/zone_watcher.h"
 #include "sound/sound_library.h"
 #include "system_settings_adaptor.h"
 
@@ -126,15 +125,18 @@ int main(int argc, char* argv[]) {
     AlarmSoundPlayer& player = speaker ? static_cast<AlarmSoundPlayer&>(*speaker) : silent;
     AlarmSoundPlayer& chime = chimeSpeaker ? static_cast<AlarmSoundPlayer&>(*chimeSpeaker) : silent;
 
+    // Made once, not on every ring: a ring waits for no zone lookup.
+    CachedSystemCalendar calendar;
+    const auto systemCalendar = [&calendar] { return calendar.calendar(); };
     WallClockTimer timer;
-    AlarmScheduler scheduler(*database, timer, [] { return currentCalendar(); });
-    ZoneWatcher zones;
-    QObject::connect(&zones, &ZoneWatcher::zoneChanged, &scheduler, &AlarmScheduler::recompute);
+    AlarmScheduler scheduler(*database, timer, systemCalendar);
+    QObject::connect(&calendar, &CachedSystemCalendar::zoneChanged, &scheduler,
+                     &AlarmScheduler::recompute);
     AuthorizationState authorization(*database, alarmAuthorizationValues());
     WallClockTimer notificationTimer;
     NotificationScheduler notificationScheduler(*notificationStore, notificationTimer,
-                                                [] { return currentCalendar(); });
-    QObject::connect(&zones, &ZoneWatcher::zoneChanged, &notificationScheduler,
+                                                systemCalendar);
+    QObject::connect(&calendar, &CachedSystemCalendar::zoneChanged, &notificationScheduler,
                      &NotificationScheduler::recompute);
     AuthorizationState notificationAuthorization(*notificationStore,
                                                  notificationAuthorizationValues());

@@ -1,9 +1,8 @@
 #include "platform/system_clock.h"
 
+#include "platform/cached_system_calendar.h"
 #include "platform/cancellation.h"
 #include "platform/sleep_latch.h"
-#include "platform/system_calendar.h"
-#include "platform/zone_watcher.h"
 
 #include <QTimer>
 
@@ -13,10 +12,7 @@
 namespace albrisa {
 
 SystemClock::SystemClock(const QString& localtime)
-    : zones_(std::make_unique<ZoneWatcher>(localtime)) {
-    QObject::connect(zones_.get(), &ZoneWatcher::zoneChanged, wakeContext_.get(),
-                     [this] { calendar_.reset(); });
-}
+    : calendar_(std::make_unique<CachedSystemCalendar>(localtime)) {}
 
 SystemClock::~SystemClock() = default;
 
@@ -27,10 +23,7 @@ Timestamp SystemClock::now() const {
 }
 
 Calendar SystemClock::calendar() const {
-    if (!calendar_) {
-        calendar_ = currentCalendar();
-    }
-    return *calendar_;
+    return calendar_->calendar();
 }
 
 QCoro::Task<bool> SystemClock::sleep(double seconds,

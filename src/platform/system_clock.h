@@ -6,11 +6,10 @@
 #include <QString>
 
 #include <memory>
-#include <optional>
 
 namespace albrisa {
 
-class ZoneWatcher;
+class CachedSystemCalendar;
 
 // The wall clock, the system's zone and Qt timers. The calendar is made once and made again
 // only when the zone file (`localtime`) or its folder changes.
@@ -27,8 +26,7 @@ public:
 private:
     // Wake-ups are delivered through it, so none arrives after the clock is gone.
     std::unique_ptr<QObject> wakeContext_ = std::make_unique<QObject>();
-    std::unique_ptr<ZoneWatcher> zones_;
-    mutable std::optional<Calendar> calendar_;
+    std::unique_ptr<CachedSystemCalendar> calendar_;
 };
 
 } // namespace albrisa
