@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace albrisa::test;
@@ -37,12 +38,23 @@ private:
         return alarm ? alarm->value("state").toString() : QStringLiteral("gone");
     }
 
-    // Sets a fixed alarm a second ahead and waits for its alert; the notification's id.
+    // Sets a fixed alarm a second ahead and waits for its alert and for the list that shows it
+    // ringing; the notification's id.
     uint ring(const QString& id, const QString& kind = QStringLiteral("main")) {
+        QSignalSpy changes(&h->manager, &AlarmManagerProxy::AlarmsChanged);
+        const auto listedRinging = [&] {
+            return std::ranges::any_of(changes, [&](const QList<QVariant>& arguments) {
+                return std::ranges::any_of(
+                    arguments.at(0).value<QList<QVariantMap>>(), [&](const QVariantMap& alarm) {
+                        return alarm.value("id") == id && alarm.value("state") == "alerting";
+                    });
+            });
+        };
         if (h->scheduleFixed(id, kind, now() + 1.0).isValid()) {
             return 0;
         }
-        if (!QTest::qWaitFor([&] { return alertOf(id).has_value(); }, ringTimeout)) {
+        if (!QTest::qWaitFor([&] { return alertOf(id).has_value() && listedRinging(); },
+                             ringTimeout)) {
             return 0;
         }
         h->sync();
@@ -105,14 +117,13 @@ private slots:
         QCOMPARE(alert.hints.value("resident").toBool(), true);
         QCOMPARE(stateOf(alarmId(1)), "alerting");
 
-        // The ring was published to clients.
-        QTRY_VERIFY_WITH_TIMEOUT(!changes.isEmpty(), ringTimeout);
+        // The ring was published to clients, the short ring signal first.
+        QTRY_COMPARE_WITH_TIMEOUT(signalOrder, (QStringList{"ring " + alarmId(1), "alerting"}),
+                                  ringTimeout);
         const auto published = changes.last().at(0).value<QList<QVariantMap>>();
         QCOMPARE(published.size(), 1);
         QCOMPARE(published.front().value("state").toString(), "alerting");
         QVERIFY(!published.front().contains("next"));
-        // The short ring signal comes first.
-        QCOMPARE(signalOrder, (QStringList{"ring " + alarmId(1), "alerting"}));
     }
 
     void anInstantOfTheLastHourRingsAtOnce() {
@@ -230,6 +241,7 @@ private slots:
         const uint alert = ring(alarmId(1));
         QVERIFY(alert != 0);
         QCOMPARE(h->scheduleFixed(alarmId(2), "main", now() + 3600).type(), QDBusError::NoError);
+        deliverPending(); // the schedule's own list
         QSignalSpy changes(&h->manager, &AlarmManagerProxy::AlarmsChanged);
         (cancel ? h->manager.Cancel(alarmId(1)) : h->manager.Stop(alarmId(1))).waitForFinished();
         deliverPending();

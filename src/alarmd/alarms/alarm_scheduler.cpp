@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <utility>
 
 namespace albrisa::alarmd {
@@ -15,6 +16,10 @@ namespace albrisa::alarmd {
 namespace {
 
 constexpr std::chrono::seconds retryInterval{30}; // between tries of a write the disk refused
+// A ring's list update and write wait this long after RingStarted. The main thread then sleeps
+// while the bus thread and the bus daemon carry the signal out; they would otherwise queue behind
+// it on the same core.
+constexpr std::chrono::milliseconds ringFollowUpDelay{10};
 
 } // namespace
 
@@ -26,9 +31,13 @@ AlarmScheduler::AlarmScheduler(AlarmDatabase& database, WallClockTimer& timer,
     retry_.setSingleShot(true);
     retry_.setInterval(retryInterval);
     connect(&retry_, &QTimer::timeout, this, &AlarmScheduler::retryWrites);
+    ringFollowUp_.setSingleShot(true);
+    ringFollowUp_.setInterval(ringFollowUpDelay);
+    connect(&ringFollowUp_, &QTimer::timeout, this, &AlarmScheduler::followUpRings);
 }
 
 AlarmScheduler::~AlarmScheduler() {
+    writeStartedRings();
     // A last try, so that the next start reads what this one decided.
     if (!unsaved_.empty()) {
         retryWrites();
@@ -264,7 +273,13 @@ void AlarmScheduler::update() {
     const Calendar calendar = calendar_();
     bool changed = false;
     std::vector<ServiceAlarm> started;
-    for (const ServiceAlarm& alarm : std::vector(alarms_)) {
+    // A copy of the alarms with something to do now: the loop changes the list.
+    std::vector<ServiceAlarm> acting;
+    std::ranges::copy_if(alarms_, std::back_inserter(acting), [&](const ServiceAlarm& alarm) {
+        return alarm_timing::hasRungOut(alarm, now) || alarm_timing::isTooLate(alarm, now) ||
+               alarm_timing::isDue(alarm, now);
+    });
+    for (const ServiceAlarm& alarm : acting) {
         if (alarm_timing::hasRungOut(alarm, now)) {
             if (const auto after = alarm_timing::afterRing(alarm, now, calendar)) {
                 (void)store(*after);
@@ -281,23 +296,35 @@ void AlarmScheduler::update() {
             }
             changed = true;
         } else if (alarm_timing::isDue(alarm, now)) {
-            // Written after its sound starts: should the process die first, the stored alarm
-            // is still due and rings again at the next start.
+            // Written shortly after its sound starts: should the process die first, the stored
+            // alarm is still due and rings again at the next start.
             const ServiceAlarm ringing = alarm_timing::ringing(alarm, now, calendar);
             put(ringing);
             started.push_back(ringing);
-            changed = true;
         }
     }
     for (const ServiceAlarm& alarm : started) {
         emit ringStarted(alarm);
+        startedRings_.push_back(alarm.id);
     }
     arm();
-    if (changed) {
+    if (!started.empty()) {
+        if (!ringFollowUp_.isActive()) {
+            ringFollowUp_.start();
+        }
+    } else if (changed) {
         emit alarmsChanged();
     }
-    for (const ServiceAlarm& alarm : started) {
-        (void)persist(alarm.id);
+}
+
+void AlarmScheduler::followUpRings() {
+    emit alarmsChanged();
+    writeStartedRings();
+}
+
+void AlarmScheduler::writeStartedRings() {
+    for (const std::string& id : std::exchange(startedRings_, {})) {
+        (void)persist(id);
     }
 }
 

@@ -79,6 +79,9 @@ private:
     void wrote(const std::string& id);
     void writeFailed(const std::string& id, const std::string& error);
     void retryWrites();
+    // The list update and the writes of the rings that just started.
+    void followUpRings();
+    void writeStartedRings();
     std::vector<ServiceAlarm>::iterator find(const std::string& id);
     void arm();
 
@@ -89,6 +92,8 @@ private:
     // Ids whose stored row lags behind memory.
     std::set<std::string> unsaved_;
     QTimer retry_;
+    std::vector<std::string> startedRings_; // rung, not written yet
+    QTimer ringFollowUp_;
     bool writesFailed_ = false; // said in the log until the writes land again
     bool retrying_ = false;
 };
