@@ -7,9 +7,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <unistd.h>
@@ -44,8 +46,11 @@ struct Screen {
                                        ControllerHarness::at(2026, 3, 2, 6, 0), historyDays)};
     QQmlApplicationEngine engine;
     QQuickWindow* window = nullptr;
+    // Frames drawn as the app draws them, into the window, rather than grabbed into an image of
+    // the bench's own: slower to wait for, but the memory is all the app's.
+    bool throughWindow = false;
 
-    Screen() {
+    explicit Screen(bool drawnThroughWindow = false) : throughWindow(drawnThroughWindow) {
         engine.setInitialProperties(
             {{QStringLiteral("root"), QVariant::fromValue<QObject*>(&models.root)},
              {QStringLiteral("home"), QVariant::fromValue<QObject*>(&models.home)},
@@ -66,7 +71,15 @@ struct Screen {
         QCoreApplication::processEvents();
         // What the event loop would delete between frames.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        window->grabWindow();
+        if (!throughWindow) {
+            window->grabWindow();
+            return;
+        }
+        QEventLoop loop;
+        QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        window->update();
+        loop.exec();
     }
 
     // A choice and the frame that shows it.
@@ -149,7 +162,7 @@ BENCHMARK(BM_ChartsGroupingModelOnly)->Unit(benchmark::kMillisecond)->Iterations
 // Memory of the app with the home screen, then with the statistics screen on its charts.
 void BM_StatisticsMemory(benchmark::State& state) {
     for (auto _ : state) {
-        auto s = std::make_unique<Screen>();
+        auto s = std::make_unique<Screen>(true);
         const double home = residentMegabytes();
         s->models.info.openStatistics();
         s->choose(0, 1);
