@@ -21,7 +21,7 @@ Item {
     anchors.fill: parent
 
     readonly property var positions: ChartGeometry.positions(
-        points, plot.plotArea, plot.axisX.min.getTime(), plot.axisX.max.getTime(),
+        points, plot.plotArea, plot.axisX.minTime, plot.axisX.maxTime,
         plot.axisY.min, plot.axisY.max)
 
     Shape {

@@ -27,8 +27,8 @@ Item {
 
     // The date marks: { value (ms), label }, both ends included.
     readonly property var dateTicks: {
-        const first = axisX.min.getTime()
-        const last = axisX.max.getTime()
+        const first = axisX.minTime
+        const last = axisX.maxTime
         const count = Math.max(2, axisX.tickCount)
         const ticks = []
         if (!(last > first))
@@ -62,15 +62,15 @@ Item {
 
     // A value's place in the plot area.
     function mapToPosition(x, y) {
-        const left = axisX.min.getTime()
-        const right = axisX.max.getTime()
+        const left = axisX.minTime
+        const right = axisX.maxTime
         return Qt.point(plotArea.x + plotArea.width * (x - left) / (right - left),
                         plotArea.y + plotArea.height * (axisY.max - y) / (axisY.max - axisY.min))
     }
     // The date (ms since the epoch) under a place in the plot area.
     function mapToDate(x) {
-        const left = axisX.min.getTime()
-        const right = axisX.max.getTime()
+        const left = axisX.minTime
+        const right = axisX.maxTime
         return left + (right - left) * (x - plotArea.x) / plotArea.width
     }
 
