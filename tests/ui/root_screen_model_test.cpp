@@ -124,6 +124,9 @@ private slots:
         const QList<ScenePhase> expected{ScenePhase::inactive, ScenePhase::active,
                                          ScenePhase::background, ScenePhase::active};
         QCOMPARE(seen, expected);
+        // The wait for the background that activation cancelled ends from the event loop; let
+        // it end before the clock goes, or its coroutine is never resumed and freed.
+        h.settle();
     }
 };
 
