@@ -138,6 +138,9 @@ void BM_WeekdaysPeriod(benchmark::State& state) {
 void BM_ChartsPeriod(benchmark::State& state) {
     switching(state, 1, 1, 2, 0, 1);
 }
+void BM_ChartsWeekdaysPeriod(benchmark::State& state) {
+    switching(state, 1, 0, 2, 0, 1);
+}
 void BM_ChartsGrouping(benchmark::State& state) {
     switching(state, 1, 1, 1, 0, 1);
 }
@@ -176,6 +179,7 @@ void BM_StatisticsMemory(benchmark::State& state) {
 BENCHMARK(BM_SummaryPeriod)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_WeekdaysPeriod)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_ChartsPeriod)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_ChartsWeekdaysPeriod)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_ChartsGrouping)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_Metric)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_StatisticsMemory)->Unit(benchmark::kMillisecond)->Iterations(1);

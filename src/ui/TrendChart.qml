@@ -193,21 +193,24 @@ Item {
         anchors.bottom: parent.bottom
         spacing: 12
 
+        // Counted, as the lines: entries that stay are updated in place.
         Repeater {
-            model: legend.visible ? trend.drawn.series : []
+            objectName: "legendEntries"
+            model: legend.visible ? trend.seriesCount : 0
             Row {
-                required property var modelData
+                required property int index
+                readonly property var entry: trend.drawn.series?.[index] ?? ({})
                 spacing: 4
 
                 ChartSymbol {
                     anchors.verticalCenter: parent.verticalCenter
                     width: trend.markerSize
                     height: trend.markerSize
-                    symbol: modelData.symbol
-                    color: modelData.color
+                    symbol: parent.entry.symbol ?? ""
+                    color: parent.entry.color ?? "transparent"
                 }
                 ScreenText {
-                    text: modelData.name
+                    text: parent.entry.name ?? ""
                     color: Theme.secondary
                     font.family: Theme.textFamily
                     font.pixelSize: Theme.caption

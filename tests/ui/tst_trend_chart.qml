@@ -121,6 +121,18 @@ Item {
             }
             compare(findChild(chart, "line" + data.series), null)
             compare(findChild(chart, "legend").visible, data.legend)
+            if (data.legend) {
+                // New series of the same number reach the lines and the legend kept.
+                const reordered = chartMap(10, data.series, 430)
+                reordered.series.reverse()
+                chart.chart = reordered
+                const entries = findChild(chart, "legendEntries")
+                compare(entries.count, data.series)
+                for (let s = 0; s < data.series; ++s) {
+                    compare(entries.itemAt(s).children[1].text, reordered.series[s].name)
+                    compare(findChild(chart, "line" + s).name, reordered.series[s].name)
+                }
+            }
 
             const rule = findChild(chart, "averageRule")
             const text = findChild(chart, "averageText")
