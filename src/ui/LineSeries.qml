@@ -31,7 +31,9 @@ Item {
             strokeColor: series.color
             strokeWidth: series.lineWidth
             capStyle: series.capStyle
-            joinStyle: ShapePath.RoundJoin
+            // Round joins on a dense series make the stroke several times dearer to fill, for
+            // a pixel's difference at sharp peaks.
+            joinStyle: ShapePath.BevelJoin
             fillColor: "transparent"
             PathPolyline {
                 path: series.positions
