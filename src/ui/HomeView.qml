@@ -1,6 +1,5 @@
 import QtQuick
 import Albrisa
-import QtQuick.Templates as T
 import QtQuick.Layouts
 
 // The home screen: the form titled "Albrisa" with the permission, alarm, next-alarm and test
@@ -43,15 +42,6 @@ Rectangle {
         anchors.fill: parent
         contentHeight: form.implicitHeight + 48
         boundsBehavior: Flickable.StopAtBounds
-        T.ScrollBar.vertical: T.ScrollBar {
-            width: 6
-            Accessible.ignored: !visible
-            contentItem: Rectangle {
-                radius: 3
-                color: Qt.rgba(0, 0, 0, 0.3)
-                opacity: parent.active ? 1 : 0
-            }
-        }
 
         // A readable width on a wide window, centred; the whole width on a phone.
         ColumnLayout {
@@ -346,6 +336,9 @@ Rectangle {
                 }
             }
         }
+    }
+    ViewScrollBar {
+        flickable: scroller
     }
 
     // The notice's alert, made (with the controls it needs) only while there is a notice.

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 
 // The window's content: the home screen with its navigation stack (statistics, a weekday's
 // summary), and over it the challenge cover while the controller holds a request. Only the
@@ -12,20 +11,23 @@ Item {
     property var info: null
     property var stats: null
 
-    // The window's pop-ups (a notice, a menu, the time wheels) belong to the screens under the
-    // cover: hidden while it shows, so that nothing covers the challenge and keys reach it, and
-    // back as they were when it goes.
-    readonly property Item popups: T.Overlay.overlay
-    Binding {
-        target: rootView.popups
-        when: rootView.popups !== null
-        property: "visible"
-        value: cover.item === null
+    // The window's pop-ups belong to the screens under the cover. Made with the first cover and
+    // kept: until then no pop-up needs hiding.
+    Loader {
+        id: popups
+        readonly property bool covered: cover.item !== null
+        active: false
+        onCoveredChanged: {
+            if (covered)
+                active = true
+        }
+        source: active ? "CoveredPopups.qml" : ""
+        onLoaded: item.covered = Qt.binding(() => popups.covered)
     }
 
     // Under the (opaque) cover the screens are hidden as well as disabled: nothing behind the
     // challenge can be reached by a pointer, a key or a screen reader.
-    T.StackView {
+    PageStack {
         id: stack
         anchors.fill: parent
         enabled: cover.item === null

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 
 // A pushed screen of the home screen's stack: its bar, then a scrolling grouped form.
 Rectangle {
@@ -38,15 +37,6 @@ Rectangle {
         clip: true
         contentHeight: form.implicitHeight + 48
         boundsBehavior: Flickable.StopAtBounds
-        T.ScrollBar.vertical: T.ScrollBar {
-            width: 6
-            Accessible.ignored: !visible
-            contentItem: Rectangle {
-                radius: 3
-                color: Qt.rgba(0, 0, 0, 0.3)
-                opacity: parent.active ? 1 : 0
-            }
-        }
 
         ColumnLayout {
             id: form
@@ -55,5 +45,8 @@ Rectangle {
             width: scroller.width - 32
             spacing: 28
         }
+    }
+    ViewScrollBar {
+        flickable: scroller
     }
 }

@@ -59,7 +59,6 @@ Popup {
         PlainButton {
             Layout.alignment: Qt.AlignHCenter
             text: Texts.okKey
-            font.weight: Font.DemiBold
             onClicked: {
                 wheels.model.pick(hours.currentIndex, minutes.currentIndex,
                                   wheels.model.uses12Hour ? period.currentIndex

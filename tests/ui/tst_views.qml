@@ -180,6 +180,47 @@ Item {
             scene.height = fullHeight
         }
 
+        // A press gives a button the focus without the ring, and Space then clicks it.
+        function test_aPressedButtonTakesTheFocusUnshownAndSpaceClicksIt() {
+            const day = find("lunes", true)
+            verify(day)
+            const before = driver.weekdays().length
+            mouseClick(day)
+            tryVerify(() => driver.weekdays().length !== before)
+            verify(day.activeFocus)
+            verify(!findChild(day, "focusRing").visible)
+            keyClick(Qt.Key_Space)
+            tryVerify(() => driver.weekdays().length === before)
+            verify(!findChild(day, "focusRing").visible)
+        }
+
+        // The scroll bar shows only where the form is longer than the window, and a mouse
+        // dragging it scrolls the form.
+        function test_theScrollBarFollowsAndScrollsTheForm() {
+            let view = find("Alarma activada", true)
+            while (view && view.contentY === undefined)
+                view = view.parent
+            const fullHeight = scene.height
+            scene.height = 500
+            wait(50)
+            let scrollBar = null
+            for (let i = 0; i < view.parent.children.length; ++i) {
+                const child = view.parent.children[i]
+                if (child.flickable === view)
+                    scrollBar = child
+            }
+            verify(scrollBar)
+            verify(scrollBar.visible)
+            compare(view.contentY, 0)
+            mouseDrag(scrollBar, 3, 10, 0, 200)
+            verify(view.contentY > 0, "dragging the bar scrolls")
+            verify(view.contentY <= view.contentHeight - view.height)
+            scene.height = 5000
+            wait(50)
+            verify(!scrollBar.visible, "the whole form fits")
+            scene.height = fullHeight
+        }
+
         // A heading is read out by its text.
         function test_theTitleIsANamedHeading() {
             const title = find(driver.home.title, false)
