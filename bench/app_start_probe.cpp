@@ -11,6 +11,7 @@
 #include "player/alarm_audio_player.h"
 #include "screens/home_screen_model.h"
 #include "screens/root_screen_model.h"
+#include "ui/symbols.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -89,6 +90,7 @@ int main(int argc, char* argv[]) {
         return QGuiApplication::exec();
     }
 
+    preferTrueTypeSymbolFont();
     MemoryKeyValueStore store;
     SystemClock clock;
     const auto resources = findResourceDirectory();

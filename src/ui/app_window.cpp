@@ -1,6 +1,7 @@
 #include "ui/app_window.h"
 
 #include "screens/root_screen_model.h"
+#include "ui/symbols.h"
 
 #include <QQmlApplicationEngine>
 #include <QUrl>
@@ -21,6 +22,7 @@ AppWindow::AppWindow(RootScreenModel& root, QObject* home, QObject* info, QObjec
 AppWindow::~AppWindow() = default;
 
 bool AppWindow::create() {
+    preferTrueTypeSymbolFont();
     engine_ = std::make_unique<QQmlApplicationEngine>();
     engine_->setInitialProperties({{QStringLiteral("root"), QVariant::fromValue<QObject*>(&root_)},
                                    {QStringLiteral("home"), QVariant::fromValue(home_)},

@@ -1,5 +1,8 @@
 #include "ui/symbols.h"
 
+#include <QFontDatabase>
+#include <QStandardPaths>
+
 #include <array>
 #include <utility>
 
@@ -35,6 +38,24 @@ constexpr auto table = std::to_array<std::pair<const char*, char16_t>>({
 });
 
 } // namespace
+
+// Debian installs the font as TrueType and as WOFF2, and Qt takes the one fontconfig lists
+// last, the WOFF2, which costs about 10 ms to unpack (brotli) on first use. A font the app adds
+// once the system's are listed comes after them, so the TrueType file is used instead.
+void preferTrueTypeSymbolFont() {
+    static const bool added = [] {
+        const QString path = QStandardPaths::locate(
+            QStandardPaths::GenericDataLocation,
+            QStringLiteral(
+                "fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"));
+        if (path.isEmpty()) {
+            return false;
+        }
+        QFontDatabase::families(); // lists the system's fonts first
+        return QFontDatabase::addApplicationFont(path) >= 0;
+    }();
+    Q_UNUSED(added);
+}
 
 QString symbolGlyph(const QString& name) {
     for (const auto& [symbol, codePoint] : table) {

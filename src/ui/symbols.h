@@ -10,6 +10,9 @@ namespace albrisa {
 // Icons font; an unknown name gives an empty text.
 QString symbolGlyph(const QString& name);
 
+// Makes Qt take the symbols' font from its TrueType file; call before any text is laid out.
+void preferTrueTypeSymbolFont();
+
 // The table for QML: Symbols.glyph("alarm.fill") in the font Symbols.family.
 class Symbols : public QObject {
     Q_OBJECT

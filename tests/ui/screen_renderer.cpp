@@ -4,6 +4,7 @@
 #include "support/app_models.h"
 
 #include "screens/challenge_screen_model.h"
+#include "ui/symbols.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -33,6 +34,7 @@ public:
 
     // Tall enough for the whole home form, or a phone's screen.
     bool show(int height, int width) {
+        preferTrueTypeSymbolFont(); // as the app's window does
         engine_.setInitialProperties(
             {{QStringLiteral("root"), QVariant::fromValue<QObject*>(&root)},
              {QStringLiteral("home"), QVariant::fromValue<QObject*>(&home)},

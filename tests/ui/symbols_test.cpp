@@ -46,6 +46,25 @@ private slots:
         QVERIFY(albrisa::symbolGlyph(QString()).isEmpty());
         QVERIFY(albrisa::symbolGlyph(QStringLiteral("no.such.symbol")).isEmpty());
     }
+
+    // The font family's glyphs come from the TrueType file (mapped by FreeType), not from the
+    // WOFF2 file Debian installs beside it.
+    void theSymbolsFontIsTakenFromItsTrueTypeFile() {
+        const QString file = QStringLiteral(
+            "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
+        if (!QFile::exists(file)) {
+            QSKIP("the Material Icons font is not installed");
+        }
+        albrisa::preferTrueTypeSymbolFont();
+        QFont font(albrisa::Symbols::family());
+        font.setPixelSize(24);
+        const QRawFont raw = QRawFont::fromFont(font);
+        QCOMPARE(raw.familyName(), albrisa::Symbols::family());
+        QVERIFY(raw.supportsCharacter(albrisa::symbolGlyph(QStringLiteral("alarm")).front()));
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY(maps.readAll().contains(file.toUtf8()));
+    }
 };
 
 QTEST_MAIN(SymbolsTest)
