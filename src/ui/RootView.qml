@@ -16,12 +16,10 @@ Item {
     Loader {
         id: popups
         readonly property bool covered: cover.item !== null
-        active: false
         onCoveredChanged: {
-            if (covered)
-                active = true
+            if (covered && status === Loader.Null)
+                source = "CoveredPopups.qml"
         }
-        source: active ? "CoveredPopups.qml" : ""
         onLoaded: item.covered = Qt.binding(() => popups.covered)
     }
 
