@@ -8,7 +8,6 @@ FocusScope {
 
     // The screen at the bottom, made with the stack; it is never popped.
     property Component initialItem: null
-    readonly property int depth: pages.length
     readonly property Item currentItem: pages.length > 0 ? pages[pages.length - 1] : null
     property var pages: []
 
