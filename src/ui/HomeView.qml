@@ -231,109 +231,16 @@ Rectangle {
                 }
             }
 
-            // Next alarm.
-            FormSection {
-                header: home.model.nextHeader
-                footer: home.model.nextFooter
-                FormRow {
-                    visible: !home.model.hasNextAlarm
-                    ScreenText {
-                        Layout.fillWidth: true
-                        text: home.model.noNextAlarmText
-                        color: Theme.secondary
-                        font.family: Theme.textFamily
-                        font.pixelSize: Theme.body
-                        wrapMode: Text.WordWrap
-                    }
-                }
-                ValueRow {
-                    visible: home.model.hasNextAlarm
-                    label: home.model.ringsLabel
-                    value: home.model.ringsText
-                }
-                ValueRow {
-                    visible: home.model.hasNextAlarm
-                    label: home.model.remainingLabel
-                    value: home.model.remainingText
-                }
-                ValueRow {
-                    visible: home.model.hasNextAlarm && home.model.hasSound
-                    label: home.model.soundLabel
-                    value: home.model.soundTitle
-                }
-                FormRow {
-                    visible: home.model.hasNextAlarm && home.model.hasSound
-                    BareButton {
-                        Accessible.name: home.model.previewLabel
-                        onClicked: home.model.togglePreview()
-                        contentItem: SymbolLabel {
-                            readable: false
-                            symbol: home.model.previewSymbol
-                            text: home.model.previewLabel
-                            color: Theme.orange
-                        }
-                    }
-                }
-                FormRow {
-                    visible: home.model.hasNextAlarm && home.model.dismissVisible
-                    BareButton {
-                        Layout.fillWidth: true
-                        Accessible.name: home.model.dismissLabel
-                        onClicked: home.model.dismissInAdvance()
-                        contentItem: SymbolLabel {
-                            readable: false
-                            symbol: home.model.dismissSymbol
-                            text: home.model.dismissLabel
-                            color: Theme.orange
-                        }
-                    }
-                }
-                ValueRow {
-                    visible: home.model.dismissedVisible
-                    label: home.model.dismissedLabel
-                    value: home.model.dismissedText
-                }
-            }
-
-            // Test.
-            FormSection {
-                footer: home.model.testFooter
-                FormRow {
-                    BareButton {
-                        Layout.fillWidth: true
-                        enabled: home.model.testEnabled
-                        Accessible.name: home.model.testButton
-                        onClicked: home.model.requestTest()
-                        contentItem: SymbolLabel {
-                            readable: false
-                            symbol: home.model.testSymbol
-                            text: home.model.testButton
-                            color: parent.enabled ? Theme.orange : Theme.secondary
-                            symbolColor: parent.enabled ? Theme.orange : Theme.secondary
-                        }
-                    }
-                }
-                ValueRow {
-                    visible: home.model.testScheduledVisible
-                    label: home.model.testScheduledLabel
-                    value: home.model.testScheduledText
-                }
-            }
-
-            // Below the fold: loaded and made after the first frame.
-            Loader {
+            // Below the fold: made after the first frame.
+            DeferredSections {
                 Layout.fillWidth: true
-                asynchronous: true
-                readonly property var info: home.info
-                onInfoChanged: show()
-                Component.onCompleted: show()
-                function show() {
-                    source = ""
-                    if (info !== null)
-                        setSource(Qt.resolvedUrl("HomeInfoSections.qml"), {
-                                      "model": info
-                                  })
-                }
+                file: Qt.resolvedUrl("HomeNextAlarmSections.qml")
+                model: home.model
+            }
+            DeferredSections {
+                Layout.fillWidth: true
+                file: Qt.resolvedUrl("HomeInfoSections.qml")
+                model: home.info
             }
         }
     }

@@ -48,10 +48,13 @@ Item {
             }
             return null
         }
+        // As find(), waiting for sections made after the first frame.
+        function waitFor(name, control) {
+            tryVerify(() => find(name, control) !== null, 5000, name + " is not on screen")
+            return find(name, control)
+        }
         function tap(name) {
-            const item = find(name, true)
-            verify(item, "nothing on screen to press is called " + name)
-            mouseClick(item)
+            mouseClick(waitFor(name, true))
             wait(20)
         }
         function challenge() {
@@ -168,8 +171,7 @@ Item {
             const fullHeight = scene.height
             scene.height = 500
             wait(50)
-            const probe = find("Probar: sonará en 1 minuto", true)
-            verify(probe)
+            const probe = waitFor("Probar: sonará en 1 minuto", true)
             verify(probe.mapToItem(scene, 0, 0).y > scene.height, "the button starts out of view")
             for (let i = 0; i < 40 && !probe.activeFocus; ++i)
                 keyClick(Qt.Key_Tab)

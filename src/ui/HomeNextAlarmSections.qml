@@ -1,0 +1,102 @@
+import QtQuick
+import QtQuick.Layouts
+import Albrisa
+
+// The home form's next-alarm and test sections, below the fold: made after the first frame. It
+// draws `model` and forwards every press to it.
+ColumnLayout {
+    id: sections
+
+    required property var model
+
+    spacing: 28
+
+    // Next alarm.
+    FormSection {
+        header: sections.model.nextHeader
+        footer: sections.model.nextFooter
+        FormRow {
+            visible: !sections.model.hasNextAlarm
+            ScreenText {
+                Layout.fillWidth: true
+                text: sections.model.noNextAlarmText
+                color: Theme.secondary
+                font.family: Theme.textFamily
+                font.pixelSize: Theme.body
+                wrapMode: Text.WordWrap
+            }
+        }
+        ValueRow {
+            visible: sections.model.hasNextAlarm
+            label: sections.model.ringsLabel
+            value: sections.model.ringsText
+        }
+        ValueRow {
+            visible: sections.model.hasNextAlarm
+            label: sections.model.remainingLabel
+            value: sections.model.remainingText
+        }
+        ValueRow {
+            visible: sections.model.hasNextAlarm && sections.model.hasSound
+            label: sections.model.soundLabel
+            value: sections.model.soundTitle
+        }
+        FormRow {
+            visible: sections.model.hasNextAlarm && sections.model.hasSound
+            BareButton {
+                Accessible.name: sections.model.previewLabel
+                onClicked: sections.model.togglePreview()
+                contentItem: SymbolLabel {
+                    readable: false
+                    symbol: sections.model.previewSymbol
+                    text: sections.model.previewLabel
+                    color: Theme.orange
+                }
+            }
+        }
+        FormRow {
+            visible: sections.model.hasNextAlarm && sections.model.dismissVisible
+            BareButton {
+                Layout.fillWidth: true
+                Accessible.name: sections.model.dismissLabel
+                onClicked: sections.model.dismissInAdvance()
+                contentItem: SymbolLabel {
+                    readable: false
+                    symbol: sections.model.dismissSymbol
+                    text: sections.model.dismissLabel
+                    color: Theme.orange
+                }
+            }
+        }
+        ValueRow {
+            visible: sections.model.dismissedVisible
+            label: sections.model.dismissedLabel
+            value: sections.model.dismissedText
+        }
+    }
+
+    // Test.
+    FormSection {
+        footer: sections.model.testFooter
+        FormRow {
+            BareButton {
+                Layout.fillWidth: true
+                enabled: sections.model.testEnabled
+                Accessible.name: sections.model.testButton
+                onClicked: sections.model.requestTest()
+                contentItem: SymbolLabel {
+                    readable: false
+                    symbol: sections.model.testSymbol
+                    text: sections.model.testButton
+                    color: parent.enabled ? Theme.orange : Theme.secondary
+                    symbolColor: parent.enabled ? Theme.orange : Theme.secondary
+                }
+            }
+        }
+        ValueRow {
+            visible: sections.model.testScheduledVisible
+            label: sections.model.testScheduledLabel
+            value: sections.model.testScheduledText
+        }
+    }
+}
