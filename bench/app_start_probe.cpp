@@ -11,6 +11,7 @@
 #include "player/alarm_audio_player.h"
 #include "screens/home_screen_model.h"
 #include "screens/root_screen_model.h"
+#include "ui/start_warm_up.h"
 #include "ui/symbols.h"
 
 #include <QGuiApplication>
@@ -25,6 +26,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 Q_IMPORT_QML_PLUGIN(AlbrisaPlugin)
 
@@ -77,6 +79,8 @@ Window {
 int main(int argc, char* argv[]) {
     const bool idle = argc > 1 && std::strcmp(argv[1], "idle") == 0;
     const bool home = idle || (argc > 1 && std::strcmp(argv[1], "home") == 0);
+    // As the app does.
+    const std::jthread warmUp = home ? warmUpFontsAndCalendar() : std::jthread();
     QGuiApplication app(argc, argv);
     QQmlApplicationEngine engine;
 

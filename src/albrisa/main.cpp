@@ -24,6 +24,7 @@
 #include "screens/stats_screen_model.h"
 #include "sound/sound_library.h"
 #include "ui/app_window.h"
+#include "ui/start_warm_up.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -39,6 +40,7 @@
 #include <cstdio>
 #include <expected>
 #include <memory>
+#include <thread>
 
 Q_IMPORT_QML_PLUGIN(AlbrisaPlugin)
 
@@ -254,6 +256,8 @@ int main(int argc, char* argv[]) {
         std::fputs(qPrintable(options->answer), stdout);
         return 0;
     }
+    // The fonts and the calendar load on the second core while the window is built.
+    const std::jthread warmUp = warmUpFontsAndCalendar();
     QGuiApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(app_bus::name);
     QCoreApplication::setApplicationName(QStringLiteral("albrisa"));
