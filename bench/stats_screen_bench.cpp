@@ -1,7 +1,7 @@
 // The statistics screen with the longest history (3,700 wakes): from a change of a choice to
 // the next frame drawn (software renderer), for each of the screen's views, and the memory the
-// screen holds. The
-// app's models over the tests' fake alarm service, the window under the offscreen platform.
+// screen holds. Changes come a tap apart, with the event loop running between them, untimed.
+// The app's models over the tests' fake alarm service, the window under the offscreen platform.
 #include "support/app_models.h"
 
 #include <benchmark/benchmark.h>
@@ -27,6 +27,7 @@ using namespace albrisa;
 namespace {
 
 constexpr int historyDays = 4750; // about 3,700 wakes
+constexpr int tapInterval = 300;  // milliseconds between changes
 
 double residentMegabytes() {
     long pages = 0;
@@ -82,6 +83,13 @@ struct Screen {
         loop.exec();
     }
 
+    // The time between a user's taps, untimed: the screen's idle work runs, as in the app.
+    void idle() {
+        QEventLoop loop;
+        QTimer::singleShot(tapInterval, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
     // A choice and the frame that shows it.
     double choose(int choice, int option) {
         QElapsedTimer timer;
@@ -119,6 +127,7 @@ void switching(benchmark::State& state, int metric, int grouping, int choice, in
     bool flip = false;
     double worst = 0;
     for (auto _ : state) {
+        s.idle();
         const double milliseconds = s.choose(choice, flip ? first : second);
         worst = std::max(worst, milliseconds);
         state.SetIterationTime(milliseconds / 1000);

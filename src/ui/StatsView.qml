@@ -12,6 +12,21 @@ StatsPage {
     signal weekdayChosen(int weekday)
 
     title: stats.model.title
+
+    // A change leaves script garbage behind, and the engine sweeps it (about 3 ms on a phone)
+    // whenever an allocation finds the heap full, often inside a later change's frame. Swept while
+    // the screen is idle after a change instead, the heap has room for the next one.
+    Timer {
+        id: idleSweep
+        interval: 200
+        onTriggered: gc()
+    }
+    Connections {
+        target: stats.model
+        function onChanged() {
+            idleSweep.restart()
+        }
+    }
     backTitle: "Albrisa"
 
     FormSection {
