@@ -60,22 +60,26 @@ Rectangle {
                 heading: true
             }
 
-            // Permission.
-            FormSection {
-                visible: home.model.permissionVisible
+            // Permission. Like the other rows hidden most of the time, made only while shown.
+            Loader {
+                active: home.model.permissionVisible
+                visible: active
+                Layout.fillWidth: true
                 Layout.topMargin: -16
-                FormRow {
-                    SymbolLabel {
-                        Layout.fillWidth: true
-                        symbol: home.model.permissionSymbol
-                        text: home.model.permissionText
+                sourceComponent: FormSection {
+                    FormRow {
+                        SymbolLabel {
+                            Layout.fillWidth: true
+                            symbol: home.model.permissionSymbol
+                            text: home.model.permissionText
+                        }
                     }
-                }
-                FormRow {
-                    separator: false
-                    PlainButton {
-                        text: home.model.permissionButton
-                        onClicked: home.model.pressPermissionButton()
+                    FormRow {
+                        separator: false
+                        PlainButton {
+                            text: home.model.permissionButton
+                            onClicked: home.model.pressPermissionButton()
+                        }
                     }
                 }
             }
@@ -158,11 +162,15 @@ Rectangle {
                         onChangeRequested: on => home.model.setOverrideOn(on)
                     }
                 }
-                FormRow {
-                    visible: home.model.overrideOn
-                    TimePicker {
-                        Layout.fillWidth: true
-                        model: home.model.overridePicker
+                Loader {
+                    active: home.model.overrideOn
+                    visible: active
+                    Layout.fillWidth: true
+                    sourceComponent: FormRow {
+                        TimePicker {
+                            Layout.fillWidth: true
+                            model: home.model.overridePicker
+                        }
                     }
                 }
                 FormRow {
@@ -205,27 +213,31 @@ Rectangle {
                         onChangeRequested: on => home.model.setLocksSettings(on)
                     }
                 }
-                FormRow {
-                    visible: home.model.lockStatus !== ""
-                    separator: false
-                    SymbolLabel {
-                        visible: home.model.lockStatus !== "locked"
-                        Layout.fillWidth: true
-                        symbol: home.model.lockStatusSymbol
-                        text: home.model.lockStatusText
-                        color: home.model.lockStatus === "ringing" ? Theme.orange : Theme.secondary
-                        symbolColor: home.model.lockStatus === "ringing" ? Theme.orange : Theme.secondary
-                    }
-                    BareButton {
-                        visible: home.model.lockStatus === "locked"
-                        Layout.fillWidth: true
-                        Accessible.name: home.model.lockStatusText
-                        onClicked: home.model.unlock()
-                        contentItem: SymbolLabel {
-                            readable: false
+                Loader {
+                    active: home.model.lockStatus !== ""
+                    visible: active
+                    Layout.fillWidth: true
+                    sourceComponent: FormRow {
+                        separator: false
+                        SymbolLabel {
+                            visible: home.model.lockStatus !== "locked"
+                            Layout.fillWidth: true
                             symbol: home.model.lockStatusSymbol
                             text: home.model.lockStatusText
-                            color: Theme.orange
+                            color: home.model.lockStatus === "ringing" ? Theme.orange : Theme.secondary
+                            symbolColor: home.model.lockStatus === "ringing" ? Theme.orange : Theme.secondary
+                        }
+                        BareButton {
+                            visible: home.model.lockStatus === "locked"
+                            Layout.fillWidth: true
+                            Accessible.name: home.model.lockStatusText
+                            onClicked: home.model.unlock()
+                            contentItem: SymbolLabel {
+                                readable: false
+                                symbol: home.model.lockStatusSymbol
+                                text: home.model.lockStatusText
+                                color: Theme.orange
+                            }
                         }
                     }
                 }

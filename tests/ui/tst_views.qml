@@ -285,6 +285,24 @@ Item {
             tap("2 min")
             compare(driver.home.durationPicker.selectedLabel, "2 min")
         }
+        // The one-off change's time is on the form only while the change is on, and writes.
+        function test_theOneOffTimeShowsOnlyWhileOn() {
+            tap("Alarma activada")
+            tryVerify(() => driver.alarmEnabled())
+            const picker = driver.home.overridePicker
+            compare(find(picker.accessibleName, true), null)
+            tap(driver.home.overrideLabel)
+            tryVerify(() => driver.home.overrideOn)
+            tap(picker.accessibleName)
+            const wheels = findWheels(scene.Overlay.overlay)
+            verify(wheels.length >= 2)
+            wheels[1].currentIndex = 45
+            tap(Texts.okKey)
+            verify(picker.text.endsWith(":45"), picker.text)
+            tap(driver.home.overrideLabel)
+            tryVerify(() => !driver.home.overrideOn)
+            compare(find(picker.accessibleName, true), null)
+        }
         function findWheels(item) {
             let found = []
             if (!item)
