@@ -60,9 +60,12 @@ Item {
             clicked()
     }
 
-    onBackgroundChanged: adopt()
-    onContentItemChanged: adopt()
-    Component.onCompleted: adopt()
+    // Adopted once made, then again when either is replaced.
+    Component.onCompleted: {
+        adopt()
+        backgroundChanged.connect(adopt)
+        contentItemChanged.connect(adopt)
+    }
     function adopt() {
         if (background) {
             background.parent = bare
