@@ -12,8 +12,9 @@ StatsPage {
     signal weekdayChosen(int weekday)
 
     title: stats.model.title
+    backTitle: "Albrisa"
 
-    // A change leaves script garbage behind, and the engine sweeps it (about 3 ms on a phone)
+    // A change leaves script garbage behind, and the engine sweeps it (2-3 ms over a long history)
     // whenever an allocation finds the heap full, often inside a later change's frame. Swept while
     // the screen is idle after a change instead, the heap has room for the next one.
     Timer {
@@ -27,7 +28,6 @@ StatsPage {
             idleSweep.restart()
         }
     }
-    backTitle: "Albrisa"
 
     FormSection {
         // Counted, not listed: the rows stay while their texts change.
