@@ -131,6 +131,7 @@ Item {
         function test_aChallengeHidesThePopUpsUnderIt() {
             tap("Alarma activada")
             tryVerify(() => driver.alarmEnabled())
+            tryVerify(() => driver.home.testEnabled)
             tap("Probar: sonará en 1 minuto")
             const notice = "La prueba sonará en 1 minuto. Bloquea el teléfono para verla como una alarma de verdad."
             tryVerify(() => find(notice) !== null)
@@ -319,6 +320,7 @@ Item {
         function test_aTestAlarmIsSwitchedOffByTheChallenge() {
             tap("Alarma activada")
             tryVerify(() => driver.alarmEnabled())
+            tryVerify(() => driver.home.testEnabled)
             tap("Probar: sonará en 1 minuto")
             tryVerify(() => find("OK") !== null)
             tap("OK")
