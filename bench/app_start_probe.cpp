@@ -80,7 +80,7 @@ int main(int argc, char* argv[]) {
     const bool idle = argc > 1 && std::strcmp(argv[1], "idle") == 0;
     const bool home = idle || (argc > 1 && std::strcmp(argv[1], "home") == 0);
     // As the app does.
-    const std::jthread warmUp = home ? warmUpFontsAndCalendar() : std::jthread();
+    const std::jthread warmUp = home ? warmUpCalendar() : std::jthread();
     QGuiApplication app(argc, argv);
     QQmlApplicationEngine engine;
 

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build pkg-config clang-format
-    libicu-dev libfontconfig-dev nlohmann-json3-dev libsqlite3-dev libcli11-dev
+    libicu-dev nlohmann-json3-dev libsqlite3-dev libcli11-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qcoro-qt6-dev
     libpulse-dev libsndfile1-dev pulseaudio pulseaudio-utils dbus-daemon dbus-bin

@@ -256,8 +256,8 @@ int main(int argc, char* argv[]) {
         std::fputs(qPrintable(options->answer), stdout);
         return 0;
     }
-    // The fonts and the calendar load on the second core while the window is built.
-    const std::jthread warmUp = warmUpFontsAndCalendar();
+    // The calendar data load on the second core while the window is built.
+    const std::jthread warmUp = warmUpCalendar();
     QGuiApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(app_bus::name);
     QCoreApplication::setApplicationName(QStringLiteral("albrisa"));
