@@ -80,6 +80,7 @@ ColumnLayout {
         footer: sections.model.testFooter
         FormRow {
             BareButton {
+                id: testButton
                 Layout.fillWidth: true
                 enabled: sections.model.testEnabled
                 Accessible.name: sections.model.testButton
@@ -88,8 +89,8 @@ ColumnLayout {
                     readable: false
                     symbol: sections.model.testSymbol
                     text: sections.model.testButton
-                    color: parent.enabled ? Theme.orange : Theme.secondary
-                    symbolColor: parent.enabled ? Theme.orange : Theme.secondary
+                    color: testButton.enabled ? Theme.orange : Theme.secondary
+                    symbolColor: testButton.enabled ? Theme.orange : Theme.secondary
                 }
             }
         }

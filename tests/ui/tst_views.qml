@@ -27,7 +27,7 @@ Item {
             driver.reset()
             view = createTemporaryObject(rootView, scene, {root: driver.root, home: driver.home})
             verify(view)
-            wait(50)
+            waitFor(driver.home.testButton, true)
         }
 
         // The visible item whose accessible name or text is `name`, anywhere on screen; with
@@ -48,10 +48,20 @@ Item {
             }
             return null
         }
-        // As find(), waiting for sections made after the first frame.
+        // As find(), waiting for sections made after the first frame and for their layout.
         function waitFor(name, control) {
-            tryVerify(() => find(name, control) !== null, 5000, name + " is not on screen")
+            tryVerify(() => laidOut(find(name, control)), 5000, name + " is not on screen")
             return find(name, control)
+        }
+        // Sized and placed: a press at its centre lands on it.
+        function laidOut(item) {
+            if (!item || item.width <= 0 || item.height <= 0)
+                return false
+            for (let above = item; above; above = above.parent) {
+                if (isPolishScheduled(above))
+                    return false
+            }
+            return true
         }
         function tap(name) {
             mouseClick(waitFor(name, true))
@@ -347,9 +357,7 @@ Item {
             driver.resetWithHistory()
             view = createTemporaryObject(rootView, scene, {root: driver.root, home: driver.home,
                                                            info: driver.info, stats: driver.stats})
-            wait(50)
-            const row = find("Estadísticas", true)
-            verify(row, "no statistics row")
+            const row = waitFor("Estadísticas", true)
             // The row lies below the first screenful.
             let flick = row
             while (flick && flick.contentY === undefined)
