@@ -5,10 +5,12 @@
 #include "alarmd/alarms/alarm_manager.h"
 #include "alarmd/alarms/alarm_scheduler.h"
 #include "alarmd/alarms/alert_presenter.h"
+#include "alarmd/alarms/missed_alarm_notice.h"
 #include "alarmd/app_actions.h"
 #include "alarmd/authorization_state.h"
 #include "alarmd/bus_loss.h"
 #include "alarmd/data_file.h"
+#include "alarmd/leftover_notifications.h"
 #include "alarmd/notification_client.h"
 #include "alarmd/notifications/notification_center_adaptor.h"
 #include "alarmd/notifications/notification_presenter.h"
@@ -16,6 +18,7 @@
 #include "alarmd/notifications/notification_store.h"
 #include "alarmd/permission_prompt.h"
 #include "alarmd/pulse_alarm_sound_player.h"
+#include "alarmd/service_clock.h"
 #include "alarmd/service_options.h"
 #include "alarmd/service_texts.h"
 #include "alarmd/sleep_inhibitor.h"
@@ -128,13 +131,14 @@ int main(int argc, char* argv[]) {
     // Made once, not on every ring: a ring waits for no zone lookup.
     CachedSystemCalendar calendar;
     const auto systemCalendar = [&calendar] { return calendar.calendar(); };
+    const WallClock clock;
     WallClockTimer timer;
-    AlarmScheduler scheduler(*database, timer, systemCalendar);
+    AlarmScheduler scheduler(*database, clock, timer, systemCalendar);
     QObject::connect(&calendar, &CachedSystemCalendar::zoneChanged, &scheduler,
                      &AlarmScheduler::recompute);
     AuthorizationState authorization(*database, alarmAuthorizationValues());
     WallClockTimer notificationTimer;
-    NotificationScheduler notificationScheduler(*notificationStore, notificationTimer,
+    NotificationScheduler notificationScheduler(*notificationStore, clock, notificationTimer,
                                                 systemCalendar);
     QObject::connect(&calendar, &CachedSystemCalendar::zoneChanged, &notificationScheduler,
                      &NotificationScheduler::recompute);
@@ -142,7 +146,7 @@ int main(int argc, char* argv[]) {
                                                  notificationAuthorizationValues());
     // Both halves' next instants wake the machine from suspend; a resume or a wake-up looks at
     // them again at once.
-    WakeUps wakeUps(bus, alarm_service::busName);
+    WakeUps wakeUps(bus, alarm_service::busName, clock);
     wakeUps.follow(timer);
     wakeUps.follow(notificationTimer);
     SleepInhibitor sleepInhibitor(QDBusConnection::systemBus(), wakeUps);
@@ -155,6 +159,8 @@ int main(int argc, char* argv[]) {
                      &NotificationScheduler::recompute);
 
     NotificationClient notifications(bus);
+    LeftoverNotifications leftovers(notifications, *database);
+    leftovers.start();
     AlertPresenter presenter(notifications, player, sounds);
     PermissionPrompt prompt(notifications,
                             PermissionPrompt::Wording{text(service_texts::permissionQuestion),
@@ -204,8 +210,12 @@ int main(int argc, char* argv[]) {
                                               .maximumAlarms = options->maximumAlarms});
     // Connected after the manager: the bus hears of a ring before the sound and the notification
     // start, so the app shows its challenge as soon as it can.
-    QObject::connect(&scheduler, &AlarmScheduler::ringStarted, &presenter,
+    QObject::connect(&scheduler, &AlarmScheduler::alertStarted, &presenter,
                      &AlertPresenter::present);
+    MissedAlarmNotice missedNotice(notifications, systemCalendar);
+    QObject::connect(&scheduler, &AlarmScheduler::missed, &missedNotice, &MissedAlarmNotice::tell);
+    QObject::connect(&scheduler, &AlarmScheduler::ringingChanged, &sleepInhibitor,
+                     &SleepInhibitor::keepAwake);
     // The object at the service's path: the alarm manager with both interfaces, or a bare object
     // with the notification centre alone.
     QObject notificationsOnlyObject;
@@ -222,7 +232,8 @@ int main(int argc, char* argv[]) {
                                          .presenter = notificationPresenter,
                                          .sounds = sounds},
         options->platformVersion);
-    SystemSettings settings(authorization, notificationAuthorization, wakeUps);
+    SystemSettings settings(authorization, notificationAuthorization, wakeUps,
+                            [&scheduler] { return scheduler.lastMissed(); });
     new SystemSettingsAdaptor(&settings);
     if (!bus.registerObject(alarm_service::objectPath, serviceObject) ||
         !bus.registerObject(alarm_service::settingsPath, &settings)) {

@@ -5,6 +5,9 @@
 #include <QDBusPendingReply>
 #include <QtDebug>
 
+#include <limits>
+#include <vector>
+
 namespace albrisa::alarmd {
 
 namespace {
@@ -13,6 +16,9 @@ const QString service = QStringLiteral("org.freedesktop.Notifications");
 const QString path = QStringLiteral("/org/freedesktop/Notifications");
 const QString interface = QStringLiteral("org.freedesktop.Notifications");
 const QString applicationName = QStringLiteral("Albrisa");
+// A server may hang for a long while before it answers (a frozen desktop): the answer still
+// names the notification whose buttons must reach us, so a Notify never times out.
+constexpr int noTimeout = std::numeric_limits<int>::max();
 
 } // namespace
 
@@ -26,7 +32,12 @@ NotificationClient::NotificationClient(QDBusConnection bus, QObject* parent)
                     return;
                 }
                 server_.clear();
+                const bool hadOnScreen = !onScreen_.empty();
+                onScreen_.clear();
                 emit serverChanged();
+                if (hadOnScreen) {
+                    emit onScreenChanged();
+                }
             });
     // Matched by path and interface rather than by the well-known name, so that no signal is
     // missed while the name's owner is still being looked up; isFromServer() filters.
@@ -42,7 +53,7 @@ void NotificationClient::notify(const Notification& notification,
         QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
     call << applicationName << uint(0) << QStringLiteral("alarm-symbolic") << notification.summary
          << notification.body << notification.actions << notification.hints << int(0);
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, noTimeout), this);
     ++pendingNotifies_;
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, shown = std::move(shown)](QDBusPendingCallWatcher* finished) {
@@ -59,7 +70,13 @@ void NotificationClient::notify(const Notification& notification,
                     shown(std::nullopt);
                     return;
                 }
-                server_ = reply.reply().service();
+                const QString server = reply.reply().service();
+                if (server != server_) {
+                    onScreen_.clear();
+                }
+                server_ = server;
+                onScreen_.insert(reply.value());
+                emit onScreenChanged();
                 shown(reply.value());
             });
 }
@@ -69,6 +86,60 @@ void NotificationClient::close(uint id) {
                                                        QStringLiteral("CloseNotification"));
     call << id;
     bus_.send(call);
+    forgetOnScreen(id);
+}
+
+void NotificationClient::forgetOnScreen(uint id) {
+    if (onScreen_.erase(id) > 0) {
+        emit onScreenChanged();
+    }
+}
+
+QString NotificationClient::onScreenRecord() const {
+    if (onScreen_.empty()) {
+        return {};
+    }
+    QStringList words{server_};
+    for (const uint id : onScreen_) {
+        words.append(QString::number(id));
+    }
+    return words.join(u' ');
+}
+
+void NotificationClient::closeLeftovers(const QString& record) {
+    QStringList words = record.split(u' ', Qt::SkipEmptyParts);
+    if (words.size() < 2) {
+        return;
+    }
+    const QString server = words.takeFirst();
+    std::vector<uint> ids;
+    for (const QString& word : words) {
+        bool number = false;
+        if (const uint id = word.toUInt(&number); number) {
+            ids.push_back(id);
+        }
+    }
+    // Ids are the server's own: only the server that gave them may be asked to close them.
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"));
+    ask << service;
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(ask), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, server, ids = std::move(ids)](QDBusPendingCallWatcher* finished) {
+                finished->deleteLater();
+                const QDBusPendingReply<QString> owner = *finished;
+                if (owner.isError() || owner.value() != server) {
+                    return;
+                }
+                for (const uint id : ids) {
+                    if (!onScreen_.contains(id)) {
+                        close(id);
+                    }
+                }
+                qInfo("albrisa-alarmd: closed %zu notifications an earlier run left on the screen",
+                      ids.size());
+            });
 }
 
 bool NotificationClient::isFromServer() const {
@@ -83,6 +154,7 @@ void NotificationClient::onActionInvoked(uint id, const QString& key) {
 
 void NotificationClient::onClosed(uint id, uint reason) {
     if (isFromServer()) {
+        forgetOnScreen(id);
         emit closed(id, reason);
     }
 }

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 
 namespace albrisa::alarmd {
 
@@ -22,8 +23,12 @@ struct Notification {
 };
 
 // The client of the desktop's notification server. Calls never wait: a server that is missing or
-// slow does not hold the service up. Signals count only from the server that showed our
-// notifications (the sender of the latest Notify reply).
+// slow does not hold the service up, and a Notify answered however late still gives its id.
+// Signals count only from the server that showed our notifications (the sender of the latest
+// Notify reply).
+//
+// It keeps the record of what it has on the screen, so that the next process can close what this
+// one leaves behind (after a crash) instead of leaving buttons that reach no one.
 class NotificationClient : public QObject, protected QDBusContext {
     Q_OBJECT
 public:
@@ -33,12 +38,21 @@ public:
     void notify(const Notification& notification, std::function<void(std::optional<uint>)> shown);
     void close(uint id);
 
+    // The notifications on the screen, as text to keep: the server's unique bus name, then the
+    // ids; empty when there are none.
+    QString onScreenRecord() const;
+    // Closes the notifications of an earlier process's record, if the server that showed them
+    // still runs.
+    void closeLeftovers(const QString& record);
+
 signals:
     void actionInvoked(uint id, const QString& key);
     void closed(uint id, uint reason);
     // The notification server's bus name has a new owner (or none): the ids of every notification
     // shown so far mean nothing any more, and nothing shown is on the screen.
     void serverChanged();
+    // onScreenRecord() changed.
+    void onScreenChanged();
 
 private slots:
     void onActionInvoked(uint id, const QString& key);
@@ -46,10 +60,12 @@ private slots:
 
 private:
     bool isFromServer() const;
+    void forgetOnScreen(uint id);
 
     QDBusConnection bus_;
     QDBusServiceWatcher serverWatcher_;
-    QString server_; // unique bus name of the server that answered last
+    QString server_;          // unique bus name of the server that answered last
+    std::set<uint> onScreen_; // shown by server_ and not closed since
     int pendingNotifies_ = 0;
     bool warned_ = false;
 };

@@ -16,6 +16,10 @@ inline constexpr std::string_view stopButton = "Detener";
 inline constexpr std::string_view challengeButton = "Resolver reto";
 inline constexpr std::string_view alertBody =
     "Para apagarla, abre Albrisa y haz el reto de cálculo mental.";
+inline constexpr std::string_view missedAlarmTitle = "Alarma perdida";
+// %1: the wall time it was due at ("7:00").
+inline constexpr std::string_view missedAlarmBody =
+    "La alarma de las %1 no sonó: el dispositivo estaba apagado o la alarma no se pudo activar";
 
 inline constexpr std::string_view permissionQuestion = "¿Permitir que Albrisa programe alarmas?";
 inline constexpr std::string_view permissionBody =

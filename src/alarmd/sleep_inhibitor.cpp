@@ -55,6 +55,45 @@ void SleepInhibitor::take() {
             });
 }
 
+void SleepInhibitor::keepAwake(bool awake) {
+    if (awake == wantsAwake_) {
+        return;
+    }
+    wantsAwake_ = awake;
+    const std::uint64_t request = ++awakeRequests_;
+    if (!awake) {
+        awake_ = QDBusUnixFileDescriptor(); // closing our end releases the lock
+        return;
+    }
+    if (!bus_.isConnected()) {
+        return;
+    }
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Inhibit"));
+    call << QStringLiteral("sleep:idle") << QStringLiteral("Albrisa")
+         << QStringLiteral("An alarm is ringing") << QStringLiteral("block");
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, request](QDBusPendingCallWatcher* finished) {
+                finished->deleteLater();
+                const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *finished;
+                if (reply.isError()) {
+                    // Without logind at all, the delay lock's warning has said it.
+                    if (!warnedAwake_ && !warned_) {
+                        warnedAwake_ = true;
+                        qWarning("albrisa-alarmd: logind does not keep the device awake while an "
+                                 "alarm rings: %s",
+                                 qPrintable(reply.error().message()));
+                    }
+                    return;
+                }
+                // Rung out before the answer came: the lock goes with the reply.
+                if (request == awakeRequests_) {
+                    awake_ = reply.value();
+                }
+            });
+}
+
 void SleepInhibitor::onPrepareForSleep(bool sleeping) {
     if (logind_.isEmpty() || message().service() != logind_) {
         return;

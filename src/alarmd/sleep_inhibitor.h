@@ -16,7 +16,9 @@ class WakeUps;
 // "delay"), so that a suspend waits until the next alarm's wake-up is requested: on
 // PrepareForSleep(true) the wake-up is asked for again and the lock released once it is in
 // place; on PrepareForSleep(false) a new lock is taken and resumed() tells the schedulers to look
-// at their instants at once. Without logind the service says so once and goes on.
+// at their instants at once. While an alarm rings it also holds a block lock on sleep and idle,
+// so that a device woken for the alarm is not put back to sleep by its power manager before the
+// user hears it. Without logind the service says so once and goes on.
 class SleepInhibitor : public QObject, protected QDBusContext {
     Q_OBJECT
 public:
@@ -26,6 +28,11 @@ public:
     // Takes the lock and listens for sleeps.
     void start();
     bool holdsLock() const { return lock_.isValid(); }
+    bool keepsAwake() const { return awake_.isValid(); }
+
+public slots:
+    // Takes the block lock (true) or lets it go (false).
+    void keepAwake(bool awake);
 
 signals:
     void resumed();
@@ -42,6 +49,10 @@ private:
     QString logind_; // logind's unique name, from its reply; signals from others are ignored
     std::uint64_t sleeps_ = 0; // a renewal finished after the resume releases nothing
     bool warned_ = false;
+    QDBusUnixFileDescriptor awake_; // the block lock, while an alarm rings
+    bool wantsAwake_ = false;
+    std::uint64_t awakeRequests_ = 0; // an answer to an older request is let go
+    bool warnedAwake_ = false;
 };
 
 } // namespace albrisa::alarmd

@@ -7,17 +7,24 @@
 
 #include <QtDebug>
 
+#include <utility>
+
 namespace albrisa::alarmd {
 
 SystemSettings::SystemSettings(AuthorizationState& authorization,
                                AuthorizationState& notificationAuthorization,
-                               const WakeUps& wakeUps, QObject* parent)
+                               const WakeUps& wakeUps, MissedSource lastMissed, QObject* parent)
     : QObject(parent), authorization_(authorization),
       notificationAuthorization_(notificationAuthorization), wakeUps_(wakeUps),
-      callers_(text(service_texts::otherUser)) {}
+      lastMissed_(std::move(lastMissed)), callers_(text(service_texts::otherUser)) {}
 
 QString SystemSettings::wakeUpProvider() const {
     return wakeUps_.providerName();
+}
+
+double SystemSettings::lastMissedAlarm() const {
+    const std::optional<Timestamp> missed = lastMissed_();
+    return missed ? missed->seconds : 0.0;
 }
 
 void SystemSettings::SetAuthorization(const QString& authorization) {

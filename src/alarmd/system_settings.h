@@ -1,10 +1,14 @@
 #pragma once
 
 #include "bus/caller_check.h"
+#include "model/timestamp.h"
 
 #include <QDBusContext>
 #include <QObject>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 namespace albrisa::alarmd {
 
@@ -16,11 +20,16 @@ class WakeUps;
 class SystemSettings : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_PROPERTY(QString WakeUpProvider READ wakeUpProvider)
+    Q_PROPERTY(double LastMissedAlarm READ lastMissedAlarm)
 public:
+    using MissedSource = std::function<std::optional<Timestamp>()>;
+
     SystemSettings(AuthorizationState& authorization, AuthorizationState& notificationAuthorization,
-                   const WakeUps& wakeUps, QObject* parent = nullptr);
+                   const WakeUps& wakeUps, MissedSource lastMissed, QObject* parent = nullptr);
 
     QString wakeUpProvider() const;
+    // Seconds since 2001-01-01 UTC; 0 when no alarm was missed.
+    double lastMissedAlarm() const;
 
 public slots:
     void SetAuthorization(const QString& authorization);
@@ -30,6 +39,7 @@ private:
     AuthorizationState& authorization_;
     AuthorizationState& notificationAuthorization_;
     const WakeUps& wakeUps_;
+    MissedSource lastMissed_;
     CallerGate callers_;
 };
 

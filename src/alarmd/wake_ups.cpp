@@ -1,8 +1,9 @@
 #include "alarmd/wake_ups.h"
 
 #include "alarmd/alarm_timer_wake_up.h"
+#include "alarmd/instant_timer.h"
 #include "alarmd/power_manager_wake_up.h"
-#include "alarmd/wall_clock_timer.h"
+#include "alarmd/service_clock.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -15,8 +16,8 @@
 
 namespace albrisa::alarmd {
 
-WakeUps::WakeUps(QDBusConnection bus, QString service, QObject* parent)
-    : QObject(parent), bus_(std::move(bus)), service_(std::move(service)),
+WakeUps::WakeUps(QDBusConnection bus, QString service, const ServiceClock& clock, QObject* parent)
+    : QObject(parent), bus_(std::move(bus)), service_(std::move(service)), clock_(clock),
       watcher_(PowerManagerWakeUp::serviceName, bus_, QDBusServiceWatcher::WatchForOwnerChange),
       alarmTimer_(AlarmTimerWakeUp::create()) {
     if (alarmTimer_) {
@@ -44,9 +45,9 @@ WakeUps::WakeUps(QDBusConnection bus, QString service, QObject* parent)
 
 WakeUps::~WakeUps() = default;
 
-void WakeUps::follow(const WallClockTimer& timer) {
+void WakeUps::follow(const InstantTimer& timer) {
     instants_[&timer] = std::nullopt;
-    connect(&timer, &WallClockTimer::armed, this,
+    connect(&timer, &InstantTimer::armed, this,
             [this, key = &timer](std::optional<Timestamp> instant) {
                 instants_[key] = instant;
                 update();
@@ -126,7 +127,7 @@ void WakeUps::update() {
 
 std::optional<Timestamp> WakeUps::earliest() const {
     // An instant already past fires its timer at once: nothing to wake for.
-    const Timestamp now = WallClockTimer::now();
+    const Timestamp now = clock_.now();
     std::optional<Timestamp> next;
     const auto alreadyWoken = [&](Timestamp instant) {
         return woken_ == instant && std::floor(instant.toUnix()) <= std::floor(now.toUnix());

@@ -14,8 +14,9 @@
 namespace albrisa::alarmd {
 
 class AlarmTimerWakeUp;
+class InstantTimer;
 class PowerManagerWakeUp;
-class WallClockTimer;
+class ServiceClock;
 
 // Keeps one wake-up from suspend requested for the earliest future instant of the timers it
 // follows (the alarms' and the notification requests'), through the best provider there is:
@@ -26,11 +27,12 @@ class WakeUps : public QObject {
     Q_OBJECT
 public:
     // `service` is the bus name the power manager calls back on.
-    WakeUps(QDBusConnection bus, QString service, QObject* parent = nullptr);
+    WakeUps(QDBusConnection bus, QString service, const ServiceClock& clock,
+            QObject* parent = nullptr);
     ~WakeUps() override;
 
     // Follows the instants `timer` is armed for.
-    void follow(const WallClockTimer& timer);
+    void follow(const InstantTimer& timer);
     // "power-manager", "alarm-timer" or "none".
     QString providerName() const;
     // Asks for the earliest instant again (before a sleep); `done` once it is in place.
@@ -51,12 +53,13 @@ private:
 
     QDBusConnection bus_;
     QString service_;
+    const ServiceClock& clock_;
     QDBusServiceWatcher watcher_;
     std::unique_ptr<AlarmTimerWakeUp> alarmTimer_;     // when the process may make one
     std::unique_ptr<PowerManagerWakeUp> powerManager_; // while the power manager runs
     NoWakeUp none_;
     WakeUpProvider* provider_ = nullptr;
-    std::map<const WallClockTimer*, std::optional<Timestamp>> instants_;
+    std::map<const InstantTimer*, std::optional<Timestamp>> instants_;
     std::optional<Timestamp> requested_;
     // The instant of the last wake-up, which both providers give on its whole second: asked
     // for again once that second has come, it would wake at once, again and again until the

@@ -10,11 +10,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <ctime>
 
 namespace albrisa::alarmd {
 
-WallClockTimer::WallClockTimer(QObject* parent) : QObject(parent) {
+WallClockTimer::WallClockTimer(QObject* parent) : InstantTimer(parent) {
     fd_ = ::timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
     if (fd_ < 0) {
         qFatal("albrisa-alarmd: timerfd_create failed: %s", std::strerror(errno));
@@ -26,13 +25,6 @@ WallClockTimer::WallClockTimer(QObject* parent) : QObject(parent) {
 WallClockTimer::~WallClockTimer() {
     delete notifier_;
     ::close(fd_);
-}
-
-Timestamp WallClockTimer::now() {
-    timespec current{};
-    ::clock_gettime(CLOCK_REALTIME, &current);
-    return Timestamp::fromUnix(static_cast<double>(current.tv_sec) +
-                               static_cast<double>(current.tv_nsec) / 1e9);
 }
 
 void WallClockTimer::arm(std::optional<Timestamp> instant) {

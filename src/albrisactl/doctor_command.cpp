@@ -1,6 +1,7 @@
 // albrisactl doctor: checks, one line each, what an alarm needs to ring, and says how to fix
 // what is wrong.
 #include "albrisactl/commands.h"
+#include "albrisactl/time_text.h"
 
 #include "audio/output_volume.h"
 #include "bus/alarm_manager_proxy.h"
@@ -177,6 +178,22 @@ Finding wakeUps(const QDBusConnection& bus) {
     return {Verdict::ok, "wake-ups from suspend", provider.toStdString(), {}};
 }
 
+// The last alarm the service could not ring in time, if any.
+Finding missedAlarms(const QDBusConnection& bus) {
+    SystemSettingsProxy settings(alarm_service::busName, alarm_service::settingsPath, bus);
+    const double missed = settings.lastMissedAlarm();
+    if (settings.lastError().isValid()) {
+        return {Verdict::warning, "missed alarms", "unknown: the service does not say", {}};
+    }
+    if (missed == 0) {
+        return {Verdict::ok, "missed alarms", "none", {}};
+    }
+    return {Verdict::warning, "missed alarms",
+            "the alarm of " + localTimeText(Timestamp{missed}, currentCalendar()) +
+                " did not ring: the device was off or asleep, or the service was not running",
+            "keep the device on at night, and check the wake-ups from suspend above"};
+}
+
 Finding clock() {
     const Calendar calendar = currentCalendar();
     const std::string zone = calendar.zoneId();
@@ -239,6 +256,7 @@ int doctor(const std::optional<std::string>& store) {
     findings.push_back(soundOutput());
     if (running) {
         findings.push_back(wakeUps(bus));
+        findings.push_back(missedAlarms(bus));
     }
     findings.push_back(clock());
     findings.push_back(storedDocument(store));

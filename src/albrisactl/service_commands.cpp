@@ -59,18 +59,6 @@ int unreachable(const std::string& command, const QDBusError& error) {
     return 1;
 }
 
-// "2026-12-17T06:45:00+01:00": the instant as a clock in the zone reads it.
-std::string localText(Timestamp instant, const Calendar& calendar) {
-    const DateComponents c = calendar.components(instant);
-    const long offset = std::lround(calendar.utcOffset(instant) / 60);
-    const long magnitude = offset < 0 ? -offset : offset;
-    std::array<char, 48> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld",
-                  c.year, c.month, c.day, c.hour, c.minute, static_cast<int>(c.second),
-                  offset < 0 ? '-' : '+', magnitude / 60, magnitude % 60);
-    return buffer.data();
-}
-
 json valueJson(const QVariant& value) {
     switch (value.metaType().id()) {
     case QMetaType::Double:
@@ -110,15 +98,19 @@ int alarms(const AlarmsArguments& arguments) {
             entry[field.key().toStdString()] = valueJson(field.value());
         }
         if (const auto next = alarm.find(QStringLiteral("next")); next != alarm.cend()) {
-            entry["nextLocal"] = localText(Timestamp{next->toDouble()}, *calendar);
+            entry["nextLocal"] = localTimeText(Timestamp{next->toDouble()}, *calendar);
         }
         list.push_back(std::move(entry));
     }
     std::cout << list.dump() << '\n';
     // Beside the list, for a reader: whether they will ring from suspend.
-    const QString wakeUps = session.settings().wakeUpProvider();
+    SystemSettingsProxy settings = session.settings();
+    const QString wakeUps = settings.wakeUpProvider();
     if (!wakeUps.isEmpty()) {
         std::cerr << "wake-ups from suspend: " << wakeUps.toStdString() << '\n';
+    }
+    if (const double missed = settings.lastMissedAlarm(); missed != 0) {
+        std::cerr << "last missed alarm: " << localTimeText(Timestamp{missed}, *calendar) << '\n';
     }
     return 0;
 }

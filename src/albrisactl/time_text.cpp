@@ -3,8 +3,10 @@
 #include "model/calendar.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace albrisa::ctl {
 
@@ -157,6 +159,17 @@ std::string shortened(std::string_view text) {
         return std::string(text);
     }
     return std::string(text.substr(0, shown)) + "...";
+}
+
+std::string localTimeText(Timestamp instant, const Calendar& calendar) {
+    const DateComponents c = calendar.components(instant);
+    const long offset = std::lround(calendar.utcOffset(instant) / 60);
+    const long magnitude = offset < 0 ? -offset : offset;
+    std::array<char, 48> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld",
+                  c.year, c.month, c.day, c.hour, c.minute, static_cast<int>(c.second),
+                  offset < 0 ? '-' : '+', magnitude / 60, magnitude % 60);
+    return buffer.data();
 }
 
 } // namespace albrisa::ctl

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/calendar.h"
 #include "model/timestamp.h"
 
 #include <expected>
@@ -20,6 +21,9 @@ struct Date {
     int day = 0;
 };
 std::optional<Date> parseDate(std::string_view text);
+
+// "2026-12-17T06:45:00+01:00": the instant as a clock in the calendar's zone reads it.
+std::string localTimeText(Timestamp instant, const Calendar& calendar);
 
 // The start of a text given on the command line, short enough to quote in a message.
 std::string shortened(std::string_view text);

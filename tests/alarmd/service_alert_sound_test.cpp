@@ -49,10 +49,10 @@ private slots:
         const std::string defaultSound = sounds.sounds().front().file;
         AlertPresenter presenter(notifications, player, sounds);
 
-        presenter.present(ringingAlarm("A", "kalimba.caf"));
-        presenter.present(ringingAlarm("B", ""));
-        presenter.present(ringingAlarm("C", "sonar.caf"));
-        presenter.present(ringingAlarm("A", "kalimba.caf")); // rings again: newest now
+        presenter.present({ringingAlarm("A", "kalimba.caf")});
+        presenter.present({ringingAlarm("B", "")});
+        presenter.present({ringingAlarm("C", "sonar.caf")});
+        presenter.present({ringingAlarm("A", "kalimba.caf")}); // rings again: newest now
         presenter.withdraw("C");
         presenter.withdraw("A");
         presenter.withdraw("unknown");

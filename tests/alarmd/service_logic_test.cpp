@@ -183,11 +183,16 @@ TEST(ServiceTiming, WeeklyInstantsFollowTheZoneThroughDaylightSavingChanges) {
     }
 }
 
-TEST(ServiceTiming, AtStartMissedFixedAlarmsRingWithinTheHourAndRingsResume) {
+TEST(ServiceTiming, AtStartMissedInstantsStayDueAndRingsGoOnFromTheirFirstStart) {
     const Timestamp now = local(2026, 3, 2, 7, 0);
     auto ringingSince = [](ServiceAlarm alarm, Timestamp since) {
         alarm.alertingSince = since;
         alarm.next = std::nullopt;
+        return alarm;
+    };
+    auto weeklyDue = [](Weekday weekday, int hour, int minute, Timestamp next) {
+        ServiceAlarm alarm = weeklyAlarm(weekday, hour, minute);
+        alarm.next = next;
         return alarm;
     };
     struct Case {
@@ -201,13 +206,27 @@ TEST(ServiceTiming, AtStartMissedFixedAlarmsRingWithinTheHourAndRingsResume) {
              Case{"fixed ahead", fixedAlarm(now + 600), std::nullopt, now + 600},
              Case{"fixed missed by 30 minutes is due", fixedAlarm(now - 1800), std::nullopt,
                   now - 1800},
-             Case{"fixed missed by 2 hours", fixedAlarm(now - 7200), {}, {}, false},
-             Case{"weekly goes to its next instant", weeklyAlarm(2, 6, 0), std::nullopt,
-                  local(2026, 3, 9, 6, 0)},
-             Case{"fixed ringing rings again", ringingSince(fixedAlarm(now - 120), now - 120), now,
-                  std::nullopt},
-             Case{"weekly ringing rings again", ringingSince(weeklyAlarm(2, 6, 58), now - 120), now,
+             Case{"fixed missed by 2 hours stays due, to be told", fixedAlarm(now - 7200),
+                  std::nullopt, now - 7200},
+             Case{"weekly without a stored instant goes to its next one", weeklyAlarm(2, 6, 0),
+                  std::nullopt, local(2026, 3, 9, 6, 0)},
+             Case{"weekly missed while down is due", weeklyDue(2, 6, 30, local(2026, 3, 2, 6, 30)),
+                  std::nullopt, local(2026, 3, 2, 6, 30)},
+             Case{"weekly missed by a day is due, to be told",
+                  weeklyDue(1, 6, 30, local(2026, 3, 1, 6, 30)), std::nullopt,
+                  local(2026, 3, 1, 6, 30)},
+             Case{"weekly ahead follows the zone", weeklyDue(2, 7, 30, local(2026, 3, 2, 8, 30)),
+                  std::nullopt, local(2026, 3, 2, 7, 30)},
+             Case{"fixed ringing goes on from its first start",
+                  ringingSince(fixedAlarm(now - 120), now - 120), now - 120, std::nullopt},
+             Case{"weekly ringing goes on from its first start",
+                  ringingSince(weeklyAlarm(2, 6, 58), now - 120), now - 120,
                   local(2026, 3, 9, 6, 58)},
+             Case{"fixed ringing for ten minutes is done",
+                  ringingSince(fixedAlarm(now - 600), now - 600),
+                  {},
+                  {},
+                  false},
              Case{"fixed ringing hours ago is done",
                   ringingSince(fixedAlarm(now - 7200), now - 7200),
                   {},

@@ -231,6 +231,26 @@ private slots:
         QCOMPARE(stateOf(alarmId(2)), "alerting");
     }
 
+    // A server that hangs past D-Bus's usual 25 s before it answers Notify: its late id is still
+    // bound to the alarm, so "Detener" and a click reach it once the server is back.
+    void aNotificationAnsweredLateStillReachesItsAlarm() {
+        notifications.answerLate(30000);
+        const auto answerAtOnce = qScopeGuard([this] { notifications.answerLate(0); });
+        QCOMPARE(h->scheduleFixed(alarmId(1), "main", now() + 1.0).type(), QDBusError::NoError);
+        QTRY_VERIFY_WITH_TIMEOUT(alertOf(alarmId(1)).has_value(), ringTimeout);
+        const uint alert = alertOf(alarmId(1))->id;
+        QTest::qWait(31000); // the answer leaves 30 s after the Notify
+        h->sync();
+        notifications.press(alert, "default");
+        QTRY_COMPARE_WITH_TIMEOUT(app.actions().size(), 1, ringTimeout);
+        QCOMPARE(app.actions().front().name, "open-challenge");
+        notifications.press(alert, "stop");
+        QTRY_COMPARE_WITH_TIMEOUT(stateOf(alarmId(1)), "gone", ringTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(app.actions().size(), 2, ringTimeout);
+        QCOMPARE(app.actions().back().name, "stop-alarm");
+        QCOMPARE(notifications.countWithHint(idHint, alarmId(1)), 1);
+    }
+
     void stopAndCancelEndTheRingAndWithdrawTheAlert_data() {
         QTest::addColumn<bool>("cancel");
         QTest::newRow("Stop") << false;

@@ -152,9 +152,12 @@ private slots:
         QVERIFY2(refused.message().contains(diskFull), qPrintable(refused.message()));
 
         QTRY_VERIFY(h->service.errorOutput().contains(QStringLiteral("disk full")));
+        // Each failure is said once (two runs' worth of lines), and an idle second adds none.
         QTest::qWait(1000);
         const QString log = h->service.errorOutput();
-        QVERIFY2(log.count(QLatin1Char('\n')) < 10, qPrintable(log.left(2000)));
+        QVERIFY2(log.count(QLatin1Char('\n')) < 16, qPrintable(log.left(4000)));
+        QTest::qWait(1000);
+        QCOMPARE(h->service.errorOutput().count(QLatin1Char('\n')), log.count(QLatin1Char('\n')));
 
         QVERIFY(h->service.fillDisk(false));
         QTest::qWait(5100); // a read-only file is tried for writing at most every 5 s

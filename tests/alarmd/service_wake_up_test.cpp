@@ -211,7 +211,8 @@ private slots:
     }
 
     // A sleep waits until the wake-up is asked for again, then the lock goes; a resume takes a
-    // new lock and rings at once what came due while the machine slept.
+    // new lock and rings at once what came due while the machine slept, and the device is kept
+    // awake (a block lock) while that ring lasts, and only then.
     void aSleepWaitsForTheWakeUpAndAResumeRingsWhatCameDue() {
         QVERIFY(powerManager.registerOn(bus->connection()));
         startService();
@@ -221,6 +222,8 @@ private slots:
         QCOMPARE(h->scheduleFixed(alarmId(1), "main", at).type(), QDBusError::NoError);
         QTRY_VERIFY_WITH_TIMEOUT(holds(wakeAt(at)), waitTimeout);
         const uint before = powerManager.only()->cookie;
+        const int blocks = logind.locksTaken("block");
+        QCOMPARE(logind.heldLocks("block"), 0); // nothing rings yet
 
         logind.announce(true);
         QTRY_COMPARE_WITH_TIMEOUT(logind.heldLocks(), 0, waitTimeout);
@@ -237,6 +240,30 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(h->alarm(alarmId(1)).has_value() &&
                                      h->alarm(alarmId(1))->value("state") == "alerting",
                                  waitTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(logind.heldLocks("block"), 1, waitTimeout);
+        QCOMPARE(logind.blocked().last(), "sleep:idle");
+
+        h->manager.Stop(alarmId(1)).waitForFinished();
+        QTRY_COMPARE_WITH_TIMEOUT(logind.heldLocks("block"), 0, waitTimeout);
+        QCOMPARE(logind.locksTaken("block"), blocks + 1);
+        QCOMPARE(logind.heldLocks(), 1); // the delay lock stays
+    }
+
+    // Two rings that overlap hold one block lock, let go when the last of them ends.
+    void theDeviceStaysAwakeUntilTheLastRingEnds() {
+        startService();
+        const int taken = logind.locksTaken("block");
+        QCOMPARE(h->scheduleFixed(alarmId(1), "main", now() + 1.0).type(), QDBusError::NoError);
+        QCOMPARE(h->scheduleFixed(alarmId(2), "retry", now() + 2.0).type(), QDBusError::NoError);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            h->alarm(alarmId(2)).value_or(QVariantMap{}).value("state") == "alerting", waitTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(logind.heldLocks("block"), 1, waitTimeout);
+        h->manager.Stop(alarmId(1)).waitForFinished();
+        h->sync();
+        QCOMPARE(logind.heldLocks("block"), 1);
+        h->manager.Cancel(alarmId(2)).waitForFinished();
+        QTRY_COMPARE_WITH_TIMEOUT(logind.heldLocks("block"), 0, waitTimeout);
+        QCOMPARE(logind.locksTaken("block"), taken + 1);
     }
 };
 

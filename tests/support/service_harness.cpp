@@ -259,4 +259,22 @@ bool changeStoredRow(const std::filesystem::path& database, const char* update, 
     return changed;
 }
 
+std::optional<double> storedNumber(const std::filesystem::path& database, const char* select,
+                                   const QString& id) {
+    sqlite3* db = nullptr;
+    std::optional<double> number;
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray idText = id.toUtf8();
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, select, -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_bind_text(statement, 1, idText.constData(), int(idText.size()), SQLITE_TRANSIENT) ==
+            SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_type(statement, 0) != SQLITE_NULL) {
+        number = sqlite3_column_double(statement, 0);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return number;
+}
+
 } // namespace albrisa::test

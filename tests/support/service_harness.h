@@ -113,5 +113,9 @@ void deliverPending();
 // as if time had passed while it was down; true when exactly one row changed.
 bool changeStoredRow(const std::filesystem::path& database, const char* update, const QString& id,
                      double value);
+// A number the stopped service stored (`select`: "SELECT column FROM table WHERE id = ?1");
+// absent for NULL or no row.
+std::optional<double> storedNumber(const std::filesystem::path& database, const char* select,
+                                   const QString& id);
 
 } // namespace albrisa::test

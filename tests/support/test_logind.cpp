@@ -1,5 +1,7 @@
 #include "support/test_logind.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -14,8 +16,8 @@ const QString path = QStringLiteral("/org/freedesktop/login1");
 } // namespace
 
 TestLogind::~TestLogind() {
-    for (const int fd : locks_) {
-        ::close(fd);
+    for (const Lock& lock : locks_) {
+        ::close(lock.fd);
     }
 }
 
@@ -30,29 +32,43 @@ void TestLogind::unregisterFrom(QDBusConnection bus) {
     bus.unregisterObject(path);
 }
 
-int TestLogind::heldLocks() const {
+int TestLogind::heldLocks(const QString& mode) const {
     int held = 0;
-    for (const int fd : locks_) {
+    for (const Lock& lock : locks_) {
         // The read end sees a hang-up once every copy of the write end is closed.
-        pollfd check{fd, POLLIN, 0};
-        if (::poll(&check, 1, 0) == 0) {
+        pollfd check{lock.fd, POLLIN, 0};
+        if (lock.mode == mode && ::poll(&check, 1, 0) == 0) {
             ++held;
         }
     }
     return held;
 }
 
+int TestLogind::locksTaken(const QString& mode) const {
+    return int(std::ranges::count(locks_, mode, &Lock::mode));
+}
+
+QStringList TestLogind::blocked() const {
+    QStringList what;
+    for (const Lock& lock : locks_) {
+        if (lock.mode == QStringLiteral("block")) {
+            what.append(lock.what);
+        }
+    }
+    return what;
+}
+
 void TestLogind::announce(bool sleeping) {
     emit PrepareForSleep(sleeping);
 }
 
-QDBusUnixFileDescriptor TestLogind::Inhibit(const QString&, const QString&, const QString&,
-                                            const QString&) {
+QDBusUnixFileDescriptor TestLogind::Inhibit(const QString& what, const QString&, const QString&,
+                                            const QString& mode) {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
         return {};
     }
-    locks_.push_back(ends[0]);
+    locks_.push_back(Lock{.fd = ends[0], .what = what, .mode = mode});
     // The descriptor is duplicated into the reply; ours is closed.
     QDBusUnixFileDescriptor lock(ends[1]);
     ::close(ends[1]);

@@ -3,6 +3,7 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusVariant>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -73,6 +74,12 @@ uint TestNotificationServer::Notify(const QString&, uint, const QString&, const 
                                     const QString& body, const QStringList& actions,
                                     const QVariantMap& hints, int expireTimeout) {
     shown_.append(Shown{++lastId_, summary, body, actions, hints, expireTimeout});
+    if (answerDelay_ > 0 && calledFromDBus()) {
+        setDelayedReply(true);
+        QTimer::singleShot(
+            answerDelay_, this,
+            [bus = connection(), reply = message().createReply(lastId_)] { bus.send(reply); });
+    }
     return lastId_;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
@@ -12,7 +13,7 @@ namespace albrisa::test {
 
 // A notification server for tests: records what it is asked to show and close, and presses
 // buttons or closes notifications like a user would.
-class TestNotificationServer : public QObject {
+class TestNotificationServer : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
@@ -43,6 +44,9 @@ public:
     // NotificationClosed with any reason: 1 expired, 2 dismissed by the user, 3 closed by a call,
     // 4 undefined.
     void close(uint id, uint reason);
+    // Answers every Notify from now on only `milliseconds` later, as a server that hangs; the
+    // notification is recorded at once.
+    void answerLate(int milliseconds) { answerDelay_ = milliseconds; }
 
 public slots:
     uint Notify(const QString& appName, uint replacesId, const QString& appIcon,
@@ -59,6 +63,7 @@ private:
     QVector<Shown> shown_;
     QVector<uint> closedByClient_;
     uint lastId_ = 0;
+    int answerDelay_ = 0; // milliseconds
 };
 
 // The app's org.freedesktop.Application object, recording the actions it is asked to run.

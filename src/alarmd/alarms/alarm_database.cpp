@@ -46,6 +46,7 @@ std::optional<ServiceAlarm> alarmFromRow(sqlite3_stmt* row) {
             return std::nullopt;
         }
         alarm.schedule = WeeklySchedule{weekday, hour, minute};
+        alarm.next = columnInstant(row, 3);
     } else {
         const auto at = columnInstant(row, 3);
         if (!at) {
@@ -60,6 +61,7 @@ const char* const schema = "CREATE TABLE IF NOT EXISTS alarms ("
                            " id TEXT PRIMARY KEY NOT NULL,"
                            " kind TEXT NOT NULL,"
                            " weekly INTEGER NOT NULL,"
+                           // A fixed alarm's instant; a weekly one's next instant, not rung yet.
                            " at REAL,"
                            " weekday INTEGER,"
                            " hour INTEGER,"
@@ -126,7 +128,8 @@ std::expected<void, std::string> AlarmDatabase::save(const ServiceAlarm& alarm) 
         bound = bound && sqlite3_bind_int(s, 3, 1) == SQLITE_OK &&
                 sqlite3_bind_int(s, 5, weekly->weekday) == SQLITE_OK &&
                 sqlite3_bind_int(s, 6, weekly->hour) == SQLITE_OK &&
-                sqlite3_bind_int(s, 7, weekly->minute) == SQLITE_OK;
+                sqlite3_bind_int(s, 7, weekly->minute) == SQLITE_OK &&
+                (!alarm.next || sqlite3_bind_double(s, 4, alarm.next->seconds) == SQLITE_OK);
     } else {
         bound = bound && sqlite3_bind_int(s, 3, 0) == SQLITE_OK &&
                 sqlite3_bind_double(s, 4, std::get<FixedSchedule>(alarm.schedule).at.seconds) ==

@@ -5,7 +5,6 @@
 #include "alarmd/authorization_state.h"
 #include "alarmd/permission_prompt.h"
 #include "alarmd/service_texts.h"
-#include "alarmd/wall_clock_timer.h"
 #include "bus/caller_check.h"
 
 #include <QDBusConnection>
@@ -97,7 +96,7 @@ void AlarmManager::schedule(HeldCall& call,
 void AlarmManager::ScheduleFixed(const QString& id, const QString& kind, double at,
                                  const QString& sound) {
     // The instant is checked against the time of the call.
-    const Timestamp now = WallClockTimer::now();
+    const Timestamp now = scheduler_.now();
     callers_.admit(*this, [this, id, kind, at, sound, now](HeldCall& call) {
         schedule(call, fixedAlarmRequest(id.toStdString(), kind.toStdString(), at,
                                          sound.toStdString(), now, sounds_));

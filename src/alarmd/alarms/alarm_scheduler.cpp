@@ -2,13 +2,17 @@
 
 #include "alarmd/alarms/alarm_database.h"
 #include "alarmd/alarms/alarm_timing.h"
-#include "alarmd/wall_clock_timer.h"
+#include "alarmd/instant_timer.h"
+#include "alarmd/service_clock.h"
 
 #include <QtDebug>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <exception>
 #include <iterator>
+#include <string_view>
 #include <utility>
 
 namespace albrisa::alarmd {
@@ -21,13 +25,43 @@ constexpr std::chrono::seconds retryInterval{30}; // between tries of a write th
 // it on the same core.
 constexpr std::chrono::milliseconds ringFollowUpDelay{10};
 
+// The settings key of the last wake told as missed: seconds since 2001-01-01 UTC, as text.
+constexpr std::string_view lastMissedKey = "alarms.lastMissed";
+
+std::optional<Timestamp> instantFromText(const std::string& text) {
+    try {
+        std::size_t used = 0;
+        const double seconds = std::stod(text, &used);
+        if (used == text.size() && std::isfinite(seconds)) {
+            return Timestamp{seconds};
+        }
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+// The alarm that names a wake: its first main or test alarm, else its first.
+const ServiceAlarm& wakeLeader(const std::vector<ServiceAlarm>& alarms) {
+    const auto leader = std::ranges::find_if(
+        alarms, [](const ServiceAlarm& alarm) { return alarm.kind != AlarmKind::retry; });
+    return leader != alarms.end() ? *leader : alarms.front();
+}
+
+bool byInstant(const ServiceAlarm& a, const ServiceAlarm& b) {
+    const auto instant = [](const ServiceAlarm& alarm) {
+        return alarm.alertingSince.value_or(alarm.next.value_or(Timestamp{}));
+    };
+    return instant(a) < instant(b);
+}
+
 } // namespace
 
-AlarmScheduler::AlarmScheduler(AlarmDatabase& database, WallClockTimer& timer,
-                               CalendarSource calendar, QObject* parent)
-    : QObject(parent), database_(database), timer_(timer), calendar_(std::move(calendar)) {
-    connect(&timer_, &WallClockTimer::expired, this, &AlarmScheduler::update);
-    connect(&timer_, &WallClockTimer::clockChanged, this, &AlarmScheduler::recompute);
+AlarmScheduler::AlarmScheduler(AlarmDatabase& database, const ServiceClock& clock,
+                               InstantTimer& timer, CalendarSource calendar, QObject* parent)
+    : QObject(parent), database_(database), clock_(clock), timer_(timer),
+      calendar_(std::move(calendar)) {
+    connect(&timer_, &InstantTimer::expired, this, &AlarmScheduler::update);
+    connect(&timer_, &InstantTimer::clockChanged, this, &AlarmScheduler::recompute);
     retry_.setSingleShot(true);
     retry_.setInterval(retryInterval);
     connect(&retry_, &QTimer::timeout, this, &AlarmScheduler::retryWrites);
@@ -52,7 +86,11 @@ std::expected<void, std::string> AlarmScheduler::start() {
     if (!stored) {
         return std::unexpected(stored.error());
     }
-    const Timestamp now = WallClockTimer::now();
+    if (const auto told = database_.setting(lastMissedKey); told && *told) {
+        lastMissed_ = instantFromText(**told);
+        lastWake_ = lastMissed_;
+    }
+    const Timestamp now = clock_.now();
     const Calendar calendar = calendar_();
     std::vector<ServiceAlarm> ringingAgain;
     for (ServiceAlarm& alarm : *stored) {
@@ -69,8 +107,12 @@ std::expected<void, std::string> AlarmScheduler::start() {
     for (const ServiceAlarm& alarm : ringingAgain) {
         emit ringStarted(alarm);
     }
-    update();
+    pass(std::move(ringingAgain));
     return {};
+}
+
+Timestamp AlarmScheduler::now() const {
+    return clock_.now();
 }
 
 bool AlarmScheduler::holds(const std::string& id) const {
@@ -175,7 +217,7 @@ std::expected<void, std::string> AlarmScheduler::schedule(ServiceAlarm alarm) {
     const auto previous = find(alarm.id);
     const bool wasRinging = previous != alarms_.end() && previous->isAlerting();
     if (alarm.isWeekly()) {
-        alarm = alarm_timing::recomputed(std::move(alarm), WallClockTimer::now(), calendar_());
+        alarm = alarm_timing::recomputed(std::move(alarm), clock_.now(), calendar_());
     }
     alarm.alertingSince = std::nullopt;
     // Written first: a schedule the disk refused is no schedule.
@@ -198,6 +240,7 @@ std::expected<void, std::string> AlarmScheduler::cancel(const std::string& id) {
         return persistIfUnsaved(id);
     }
     auto removed = drop(id);
+    noteRinging();
     arm();
     emit alarmsChanged();
     return removed;
@@ -224,6 +267,7 @@ void AlarmScheduler::cancelAll() {
             writeFailed(alarm.id, removed.error());
         }
     }
+    noteRinging();
     arm();
     emit alarmsChanged();
 }
@@ -234,7 +278,7 @@ std::expected<void, std::string> AlarmScheduler::stop(const std::string& id) {
         // Not ringing; a stop that has not reached the disk yet is tried again.
         return persistIfUnsaved(id);
     }
-    const auto after = alarm_timing::afterRing(*at, WallClockTimer::now(), calendar_());
+    const auto after = alarm_timing::afterRing(*at, clock_.now(), calendar_());
     std::expected<void, std::string> written;
     if (after) {
         written = store(*after);
@@ -242,13 +286,14 @@ std::expected<void, std::string> AlarmScheduler::stop(const std::string& id) {
     } else {
         written = drop(id);
     }
+    noteRinging();
     arm();
     emit alarmsChanged();
     return written;
 }
 
 void AlarmScheduler::recompute() {
-    const Timestamp now = WallClockTimer::now();
+    const Timestamp now = clock_.now();
     const Calendar calendar = calendar_();
     bool changed = false;
     for (const ServiceAlarm& alarm : std::vector(alarms_)) {
@@ -267,12 +312,16 @@ void AlarmScheduler::recompute() {
     update();
 }
 
-// Starts the due rings and ends the rings that rang out, then arms the timer for what is next.
 void AlarmScheduler::update() {
-    const Timestamp now = WallClockTimer::now();
+    pass({});
+}
+
+void AlarmScheduler::pass(std::vector<ServiceAlarm> alert) {
+    const Timestamp now = clock_.now();
     const Calendar calendar = calendar_();
     bool changed = false;
     std::vector<ServiceAlarm> started;
+    std::vector<ServiceAlarm> tooLate;
     // A copy of the alarms with something to do now: the loop changes the list.
     std::vector<ServiceAlarm> acting;
     std::ranges::copy_if(alarms_, std::back_inserter(acting), [&](const ServiceAlarm& alarm) {
@@ -289,6 +338,7 @@ void AlarmScheduler::update() {
             }
             changed = true;
         } else if (alarm_timing::isTooLate(alarm, now)) {
+            tooLate.push_back(alarm);
             if (alarm.isWeekly()) {
                 (void)store(alarm_timing::recomputed(alarm, now, calendar));
             } else {
@@ -301,12 +351,24 @@ void AlarmScheduler::update() {
             const ServiceAlarm ringing = alarm_timing::ringing(alarm, now, calendar);
             put(ringing);
             started.push_back(ringing);
+            if (alarm.kind != AlarmKind::retry) {
+                lastWake_ = std::max(lastWake_.value_or(*alarm.next), *alarm.next);
+            }
         }
     }
     for (const ServiceAlarm& alarm : started) {
         emit ringStarted(alarm);
         startedRings_.push_back(alarm.id);
     }
+    alert.insert(alert.end(), started.begin(), started.end());
+    if (!alert.empty()) {
+        std::ranges::stable_sort(alert, byInstant);
+        emit alertStarted(alert);
+    }
+    if (!tooLate.empty()) {
+        tellMissed(std::move(tooLate));
+    }
+    noteRinging();
     arm();
     if (!started.empty()) {
         if (!ringFollowUp_.isActive()) {
@@ -314,6 +376,49 @@ void AlarmScheduler::update() {
         }
     } else if (changed) {
         emit alarmsChanged();
+    }
+}
+
+void AlarmScheduler::tellMissed(std::vector<ServiceAlarm> late) {
+    std::ranges::stable_sort(late, byInstant);
+    std::vector<ServiceAlarm> told;
+    for (const ServiceAlarm& alarm : late) {
+        const Timestamp instant = *alarm.next;
+        // A re-ring belongs to the wake before it: told (or rung) once, not again.
+        const bool ofAToldWake = alarm.kind == AlarmKind::retry && lastWake_ &&
+                                 instant - *lastWake_ < alarm_rules::lateWindow &&
+                                 instant >= *lastWake_;
+        qWarning("albrisa-alarmd: the alarm %s did not ring at %.0f: it was %.0f s late%s",
+                 alarm.id.c_str(), instant.toUnix(), (clock_.now() - instant),
+                 ofAToldWake ? "; its wake was told already" : "");
+        if (!ofAToldWake) {
+            told.push_back(alarm);
+        }
+        if (alarm.kind != AlarmKind::retry || !ofAToldWake) {
+            lastWake_ = std::max(lastWake_.value_or(instant), instant);
+        }
+    }
+    if (told.empty()) {
+        return;
+    }
+    const ServiceAlarm& leader = wakeLeader(told);
+    lastMissed_ = leader.next;
+    if (auto saved = database_.setSetting(lastMissedKey, std::to_string(leader.next->seconds));
+        !saved) {
+        qWarning("albrisa-alarmd: could not keep the missed wake: %s", saved.error().c_str());
+    }
+    emit missed(leader);
+}
+
+bool AlarmScheduler::isRinging() const {
+    return std::ranges::any_of(alarms_, &ServiceAlarm::isAlerting);
+}
+
+void AlarmScheduler::noteRinging() {
+    const bool ringing = isRinging();
+    if (ringing != ringing_) {
+        ringing_ = ringing;
+        emit ringingChanged(ringing);
     }
 }
 

@@ -15,11 +15,17 @@
 namespace albrisa::alarmd {
 
 class AlarmDatabase;
-class WallClockTimer;
+class InstantTimer;
+class ServiceClock;
 
-// The alarms the service holds and their rings: the wall-clock timer is armed for the earliest
-// instant, and due alarms start ringing. A ring lasts until the alarm is stopped or cancelled, or
-// for the longest ring.
+// The alarms the service holds and their rings: the timer is armed for the earliest instant, and
+// due alarms start ringing. A ring lasts until the alarm is stopped or cancelled, or for the
+// longest ring.
+//
+// Every look at the alarms (the timer, the start, a resume, a clock or zone change) is one pass:
+// what falls due in it rings as one alert, so alarms that the service could not ring in time (a
+// main alarm and its re-rings, passed while it was down) wake the user once. An instant missed by
+// the late window or more is told instead, once per wake.
 //
 // A new or changed schedule is written to the database before it is taken (a failed write
 // changes nothing). Everything else (a stop, a cancel, a ring's start and end, a new instant)
@@ -31,12 +37,16 @@ class AlarmScheduler : public QObject {
 public:
     using CalendarSource = std::function<Calendar()>;
 
-    AlarmScheduler(AlarmDatabase& database, WallClockTimer& timer, CalendarSource calendar,
-                   QObject* parent = nullptr);
+    AlarmScheduler(AlarmDatabase& database, const ServiceClock& clock, InstantTimer& timer,
+                   CalendarSource calendar, QObject* parent = nullptr);
     ~AlarmScheduler() override;
 
-    // Reads the stored alarms, brings them up to now (missed, ringing, weekly) and arms the timer.
+    // Reads the stored alarms, brings them up to now (missed, ringing, weekly) and arms the timer;
+    // the rings that went on before and the ones due now start as one alert.
     std::expected<void, std::string> start();
+
+    // The service clock's instant.
+    Timestamp now() const;
 
     // In id order.
     const std::vector<ServiceAlarm>& alarms() const { return alarms_; }
@@ -52,6 +62,11 @@ public:
     // when the change could not be written yet.
     std::expected<void, std::string> stop(const std::string& id);
 
+    // Whether an alarm rings.
+    bool isRinging() const;
+    // The instant of the last wake told as missed, kept across restarts.
+    std::optional<Timestamp> lastMissed() const { return lastMissed_; }
+
     // Whether a change made in memory is still to be written.
     bool hasUnsavedChanges() const { return !unsaved_.empty(); }
 
@@ -60,11 +75,23 @@ public:
 
 signals:
     void alarmsChanged();
+    // One alarm rings (for the bus); its alert follows with the others of its pass.
     void ringStarted(const albrisa::alarmd::ServiceAlarm& alarm);
     void ringEnded(const QString& id);
+    // The alarms that ring as one alert: the ones that fell due in one pass, oldest instant first.
+    void alertStarted(const std::vector<albrisa::alarmd::ServiceAlarm>& alarms);
+    // A wake was missed: `alarm` as it was due, `alarm.next` the instant it did not ring at.
+    void missed(const albrisa::alarmd::ServiceAlarm& alarm);
+    // Some alarm rings, or none any more.
+    void ringingChanged(bool ringing);
 
 private:
     void update();
+    // Starts the due rings (as one alert with `alert`, the rings that went on before), ends the
+    // rings that rang out and tells the missed wakes, then arms the timer for what is next.
+    void pass(std::vector<ServiceAlarm> alert);
+    void tellMissed(std::vector<ServiceAlarm> late);
+    void noteRinging();
     // Puts the alarm in the list, then writes it.
     std::expected<void, std::string> store(const ServiceAlarm& alarm);
     void put(const ServiceAlarm& alarm);
@@ -86,7 +113,8 @@ private:
     void arm();
 
     AlarmDatabase& database_;
-    WallClockTimer& timer_;
+    const ServiceClock& clock_;
+    InstantTimer& timer_;
     CalendarSource calendar_;
     std::vector<ServiceAlarm> alarms_;
     // Ids whose stored row lags behind memory.
@@ -95,6 +123,10 @@ private:
     std::vector<std::string> startedRings_; // rung, not written yet
     QTimer ringFollowUp_;
     bool writesFailed_ = false; // said in the log until the writes land again
+    bool ringing_ = false;      // as last told by ringingChanged()
+    // The instant of the latest wake that rang or was told: its re-rings are not told again.
+    std::optional<Timestamp> lastWake_;
+    std::optional<Timestamp> lastMissed_;
     bool retrying_ = false;
 };
 

@@ -11,19 +11,25 @@ std::optional<Timestamp> nextWeeklyInstant(const WeeklySchedule& schedule, Times
 
 std::optional<ServiceAlarm> resumed(ServiceAlarm alarm, Timestamp now, const Calendar& calendar) {
     if (alarm.alertingSince) {
-        if (now - *alarm.alertingSince < alarm_rules::lateWindow) {
-            return ringing(std::move(alarm), now, calendar);
+        if (hasRungOut(alarm, now)) {
+            return afterRing(std::move(alarm), now, calendar);
         }
-        return afterRing(std::move(alarm), now, calendar);
+        if (*alarm.alertingSince > now) {
+            alarm.alertingSince = now; // the clock went back while the service was down
+        }
+        if (const auto* weekly = std::get_if<WeeklySchedule>(&alarm.schedule);
+            weekly && !alarm.next) {
+            alarm.next = nextWeeklyInstant(*weekly, *alarm.alertingSince, calendar);
+        }
+        return alarm;
     }
     if (const auto* fixed = std::get_if<FixedSchedule>(&alarm.schedule)) {
-        if (fixed->at <= now - alarm_rules::lateWindow) {
-            return std::nullopt;
-        }
         alarm.next = fixed->at;
         return alarm;
     }
-    alarm.next = nextWeeklyInstant(std::get<WeeklySchedule>(alarm.schedule), now, calendar);
+    if (!alarm.next || *alarm.next > now) {
+        alarm.next = nextWeeklyInstant(std::get<WeeklySchedule>(alarm.schedule), now, calendar);
+    }
     return alarm;
 }
 

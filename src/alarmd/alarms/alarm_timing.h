@@ -17,16 +17,17 @@ namespace alarm_timing {
 std::optional<Timestamp> nextWeeklyInstant(const WeeklySchedule& schedule, Timestamp after,
                                            const Calendar& calendar);
 
-// The alarm when the service starts at `now`, absent when it is over: an alarm that was ringing
-// rings again unless its ring began more than the late window ago; a fixed alarm missed by less
-// than the late window rings late (its instant is kept and is due), an older one is dropped; a
-// weekly alarm goes to its next instant.
+// The alarm when the service starts at `now`, absent when it is over. A ring goes on from the
+// instant it first began, until its longest time. An instant that passed while the service was
+// down stays due, so that it rings now, or is told as missed when it is past the late window; a
+// weekly alarm without one goes to its next instant.
 std::optional<ServiceAlarm> resumed(ServiceAlarm alarm, Timestamp now, const Calendar& calendar);
 
 // Whether a scheduled alarm must start ringing at `now`.
 bool isDue(const ServiceAlarm& alarm, Timestamp now);
-// A due alarm missed by the late window or more (the clock was set forward) does not ring: a
-// fixed one is dropped, a weekly one goes to its next instant.
+// A due alarm missed by the late window or more (the service was down, the device asleep, the
+// clock set forward) does not ring: it is told as missed, then a fixed one is dropped and a weekly
+// one goes to its next instant.
 bool isTooLate(const ServiceAlarm& alarm, Timestamp now);
 
 // The alarm ringing from `now`; a weekly one also gets its next instant.

@@ -33,9 +33,14 @@ constexpr uint dismissedByUser = 2;                   // NotificationClosed reas
 // is not answered in a tight loop.
 constexpr int showAgainDelay = 1000; // milliseconds
 
-Notification alertFor(const ServiceAlarm& alarm) {
+Notification alertFor(const std::vector<ServiceAlarm>& alarms) {
+    const ServiceAlarm& leader = alarms.front();
+    QStringList ids;
+    for (const ServiceAlarm& alarm : alarms) {
+        ids.append(QString::fromStdString(alarm.id));
+    }
     return Notification{
-        .summary = text(alertTitle(alarm.kind)),
+        .summary = text(alertTitle(leader.kind)),
         .body = text(service_texts::alertBody),
         .actions = {defaultKey, QString(), stopKey, text(service_texts::stopButton), challengeKey,
                     text(service_texts::challengeButton)},
@@ -43,7 +48,8 @@ Notification alertFor(const ServiceAlarm& alarm) {
                   {QStringLiteral("resident"), true},
                   {QStringLiteral("category"), QStringLiteral("alarm")},
                   {QStringLiteral("desktop-entry"), app_bus::name},
-                  {QStringLiteral("x-albrisa-alarm-id"), QString::fromStdString(alarm.id)}},
+                  {QStringLiteral("x-albrisa-alarm-id"), QString::fromStdString(leader.id)},
+                  {QStringLiteral("x-albrisa-alarm-ids"), ids.join(u',')}},
     };
 }
 
@@ -54,88 +60,128 @@ AlertPresenter::AlertPresenter(NotificationClient& notifications, AlarmSoundPlay
     : QObject(parent), player_(player), sounds_(sounds), shown_(notifications) {
     connect(&notifications, &NotificationClient::actionInvoked, this, &AlertPresenter::onAction);
     connect(&notifications, &NotificationClient::closed, this, &AlertPresenter::onClosed);
-    // The new server shows nothing of the old one's: every ringing alarm is shown to it.
+    // The new server shows nothing of the old one's: every alert is shown to it.
     connect(&notifications, &NotificationClient::serverChanged, this, [this] {
         shown_.forgetNumbers();
-        for (const QString& id : shown_.ids()) {
-            showAgain(id);
+        for (const QString& name : shown_.ids()) {
+            showAgain(name);
         }
     });
 }
 
-void AlertPresenter::present(const ServiceAlarm& alarm) {
-    const QString id = QString::fromStdString(alarm.id);
-    withdraw(id);
-    ringing_.push_back(alarm);
+std::map<QString, QStringList> AlertPresenter::alerts() const {
+    std::map<QString, QStringList> shown;
+    for (const Alert& alert : alerts_) {
+        QStringList& ids = shown[alert.name];
+        for (const ServiceAlarm& alarm : alert.alarms) {
+            ids.append(QString::fromStdString(alarm.id));
+        }
+    }
+    return shown;
+}
+
+void AlertPresenter::present(const std::vector<ServiceAlarm>& alarms) {
+    if (alarms.empty()) {
+        return;
+    }
+    for (const ServiceAlarm& alarm : alarms) {
+        withdraw(QString::fromStdString(alarm.id));
+    }
+    Alert& alert = alerts_.emplace_back(Alert{QString::fromStdString(alarms.front().id), alarms});
     playNewest();
-    shown_.show(id, alertFor(alarm));
+    shown_.show(alert.name, alertFor(alert.alarms));
 }
 
 void AlertPresenter::withdraw(const QString& id) {
-    if (!shown_.withdraw(id)) {
+    const std::string alarmId = id.toStdString();
+    const auto holding = std::ranges::find_if(alerts_, [&](const Alert& alert) {
+        return std::ranges::any_of(alert.alarms,
+                                   [&](const ServiceAlarm& alarm) { return alarm.id == alarmId; });
+    });
+    if (holding == alerts_.end()) {
         return;
     }
-    std::erase_if(ringing_,
-                  [&](const ServiceAlarm& alarm) { return alarm.id == id.toStdString(); });
+    std::erase_if(holding->alarms, [&](const ServiceAlarm& alarm) { return alarm.id == alarmId; });
+    if (holding->alarms.empty()) {
+        shown_.withdraw(holding->name);
+        alerts_.erase(holding);
+    }
     playNewest();
 }
 
+AlertPresenter::Alert* AlertPresenter::alert(const QString& name) {
+    const auto at = std::ranges::find(alerts_, name, &Alert::name);
+    return at == alerts_.end() ? nullptr : &*at;
+}
+
+std::vector<QString> AlertPresenter::idsOf(const QString& name) {
+    std::vector<QString> ids;
+    if (const Alert* shown = alert(name)) {
+        for (const ServiceAlarm& alarm : shown->alarms) {
+            ids.push_back(QString::fromStdString(alarm.id));
+        }
+    }
+    return ids;
+}
+
 void AlertPresenter::onAction(uint notification, const QString& key) {
-    const auto id = shown_.idOf(notification);
-    if (!id) {
+    const auto name = shown_.idOf(notification);
+    if (!name) {
         return;
     }
     const bool stop = key == stopKey;
     if (!stop && key != challengeKey && key != defaultKey) {
         return;
     }
-    shown_.details(*id)->acted = true;
-    if (stop) {
-        emit stopPressed(*id);
-    } else {
-        emit challengePressed(*id);
+    shown_.details(*name)->acted = true;
+    const std::vector<QString> ids = idsOf(*name);
+    if (ids.empty()) {
+        return;
+    }
+    if (!stop) {
+        emit challengePressed(ids.front());
+        return;
+    }
+    for (const QString& id : ids) {
+        emit stopPressed(id);
     }
 }
 
 void AlertPresenter::onClosed(uint notification, uint reason) {
-    const auto id = shown_.idOf(notification);
-    if (!id) {
+    const auto name = shown_.idOf(notification);
+    if (!name) {
         return;
     }
-    const bool acted = shown_.details(*id)->acted;
-    shown_.closed(*id);
+    const bool acted = shown_.details(*name)->acted;
+    shown_.closed(*name);
     if (reason == dismissedByUser && !acted) {
-        emit dismissed(*id);
+        for (const QString& id : idsOf(*name)) {
+            emit dismissed(id);
+        }
         return;
     }
-    showAgainSoon(*id);
+    showAgainSoon(*name);
 }
 
-void AlertPresenter::showAgainSoon(const QString& id) {
-    QTimer::singleShot(showAgainDelay, this, [this, id] {
+void AlertPresenter::showAgainSoon(const QString& name) {
+    QTimer::singleShot(showAgainDelay, this, [this, name] {
         // Still ringing, and not shown again meanwhile (by a new server).
-        if (shown_.isHidden(id)) {
-            showAgain(id);
+        if (shown_.isHidden(name)) {
+            showAgain(name);
         }
     });
 }
 
-void AlertPresenter::showAgain(const QString& id) {
-    if (const ServiceAlarm* alarm = ringingAlarm(id)) {
-        shown_.show(id, alertFor(*alarm));
+void AlertPresenter::showAgain(const QString& name) {
+    if (const Alert* shown = alert(name)) {
+        shown_.show(name, alertFor(shown->alarms));
     }
-}
-
-const ServiceAlarm* AlertPresenter::ringingAlarm(const QString& id) const {
-    const auto at = std::ranges::find_if(
-        ringing_, [&](const ServiceAlarm& alarm) { return alarm.id == id.toStdString(); });
-    return at == ringing_.end() ? nullptr : &*at;
 }
 
 void AlertPresenter::playNewest() {
     std::optional<std::filesystem::path> file;
-    if (!ringing_.empty()) {
-        const ServiceAlarm& newest = ringing_.back();
+    if (!alerts_.empty()) {
+        const ServiceAlarm& newest = alerts_.back().alarms.front();
         if (!newest.sound.empty()) {
             file = sounds_.location(newest.sound);
         }

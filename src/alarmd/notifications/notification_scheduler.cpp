@@ -1,9 +1,10 @@
 #include "alarmd/notifications/notification_scheduler.h"
 
 #include "alarmd/alarm_rules.h"
+#include "alarmd/instant_timer.h"
 #include "alarmd/notifications/notification_store.h"
 #include "alarmd/notifications/notification_trigger.h"
-#include "alarmd/wall_clock_timer.h"
+#include "alarmd/service_clock.h"
 
 #include <QSet>
 #include <QtDebug>
@@ -36,11 +37,12 @@ QStringList heldOf(const std::vector<Held>& list, const QSet<QString>& asked) {
 
 } // namespace
 
-NotificationScheduler::NotificationScheduler(NotificationStore& store, WallClockTimer& timer,
-                                             CalendarSource calendar, QObject* parent)
-    : QObject(parent), store_(store), timer_(timer), calendar_(std::move(calendar)) {
-    connect(&timer_, &WallClockTimer::expired, this, &NotificationScheduler::update);
-    connect(&timer_, &WallClockTimer::clockChanged, this, &NotificationScheduler::recompute);
+NotificationScheduler::NotificationScheduler(NotificationStore& store, const ServiceClock& clock,
+                                             InstantTimer& timer, CalendarSource calendar,
+                                             QObject* parent)
+    : QObject(parent), store_(store), clock_(clock), timer_(timer), calendar_(std::move(calendar)) {
+    connect(&timer_, &InstantTimer::expired, this, &NotificationScheduler::update);
+    connect(&timer_, &InstantTimer::clockChanged, this, &NotificationScheduler::recompute);
 }
 
 std::expected<void, std::string> NotificationScheduler::start() {
@@ -98,7 +100,7 @@ bool NotificationScheduler::drop(const QString& id) {
 
 std::expected<void, std::string> NotificationScheduler::add(NotificationRequest request) {
     request.next =
-        notification_trigger::nextFireInstant(request.trigger, WallClockTimer::now(), calendar_());
+        notification_trigger::nextFireInstant(request.trigger, clock_.now(), calendar_());
     if (auto stored = store(request); !stored) {
         return stored;
     }
@@ -158,7 +160,7 @@ NotificationScheduler::setCategories(std::vector<NotificationCategory> categorie
 }
 
 void NotificationScheduler::recompute() {
-    const Timestamp now = WallClockTimer::now();
+    const Timestamp now = clock_.now();
     const Calendar calendar = calendar_();
     std::vector<NotificationRequest> moved;
     for (NotificationRequest& request : pending_) {
@@ -183,7 +185,7 @@ void NotificationScheduler::recompute() {
 
 // Delivers the due requests and skips those too late, then arms the timer for what is next.
 void NotificationScheduler::update() {
-    const Timestamp now = WallClockTimer::now();
+    const Timestamp now = clock_.now();
     const Calendar calendar = calendar_();
     std::vector<NotificationRequest> due;
     for (const NotificationRequest& request : std::vector(pending_)) {

@@ -13,8 +13,9 @@
 
 namespace albrisa::alarmd {
 
+class InstantTimer;
 class NotificationStore;
-class WallClockTimer;
+class ServiceClock;
 
 // The notification centre's pending requests, delivered notifications and categories. Every
 // change is written to the store before it is made in memory (a failed write changes nothing).
@@ -27,8 +28,8 @@ class NotificationScheduler : public QObject {
 public:
     using CalendarSource = std::function<Calendar()>;
 
-    NotificationScheduler(NotificationStore& store, WallClockTimer& timer, CalendarSource calendar,
-                          QObject* parent = nullptr);
+    NotificationScheduler(NotificationStore& store, const ServiceClock& clock, InstantTimer& timer,
+                          CalendarSource calendar, QObject* parent = nullptr);
 
     // Reads the stored state, delivers what was missed by less than the late window, skips what
     // was missed by more and arms the timer.
@@ -64,7 +65,8 @@ private:
     void arm();
 
     NotificationStore& store_;
-    WallClockTimer& timer_;
+    const ServiceClock& clock_;
+    InstantTimer& timer_;
     CalendarSource calendar_;
     std::vector<NotificationRequest> pending_;
     std::vector<DeliveredNotification> delivered_;
