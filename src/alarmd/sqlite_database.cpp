@@ -212,6 +212,7 @@ std::expected<sqlite3*, std::string> SqliteDatabase::openFile(const std::filesys
                  "the permissions are not determined",
                  path.c_str());
     }
+    const bool existed = std::filesystem::exists(path, error);
     sqlite3* db = nullptr;
     const bool ready =
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
@@ -221,7 +222,15 @@ std::expected<sqlite3*, std::string> SqliteDatabase::openFile(const std::filesys
                      nullptr) == SQLITE_OK &&
         sqlite3_exec(db, schema, nullptr, nullptr, nullptr) == SQLITE_OK &&
         sqlite3_exec(db, settingsSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
-    return checked(db, ready);
+    auto opened = checked(db, ready);
+    if (!opened && !existed) {
+        // A file made by an open that failed (a full disk) holds nothing: the next start would
+        // take it for a damaged one.
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+            std::filesystem::remove(path.string() + suffix, error);
+        }
+    }
+    return opened;
 }
 
 std::expected<sqlite3*, std::string>

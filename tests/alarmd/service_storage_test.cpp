@@ -164,6 +164,34 @@ private slots:
         QCOMPARE(h->scheduleFixed(alarmId(3), "main", now() + 3600).type(), QDBusError::NoError);
     }
 
+    // A first start on a full disk, with no file yet: the service comes up empty, refuses changes
+    // saying why, leaves no file behind that a later start would take for a damaged one, and
+    // takes changes once there is room.
+    void aFirstStartOnAFullDiskStartsEmptyAndLeavesNoFile() {
+        PrivateBus ownBus;
+        ServiceHarness fresh(ownBus);
+        QVERIFY(fresh.service.fillDisk(true));
+        QVERIFY(fresh.start());
+        QVERIFY(fresh.alarms().isEmpty());
+        auto refused = fresh.settings.SetAuthorization("authorized");
+        refused.waitForFinished();
+        QVERIFY(refused.isError());
+        QVERIFY2(refused.error().message().contains(diskFull),
+                 qPrintable(refused.error().message()));
+        QVERIFY(!fresh.service.errorOutput().contains("damaged"));
+        QVERIFY(!std::filesystem::exists(fresh.databasePath()));
+
+        QVERIFY(fresh.service.fillDisk(false));
+        QTest::qWait(5100); // a read-only file is tried for writing at most every 5 s
+        auto authorized = fresh.settings.SetAuthorization("authorized");
+        authorized.waitForFinished();
+        QVERIFY2(!authorized.isError(), qPrintable(authorized.error().message()));
+        QCOMPARE(fresh.scheduleFixed(alarmId(1), "main", now() + 3600).type(), QDBusError::NoError);
+        fresh.service.kill();
+        QVERIFY(fresh.start());
+        QCOMPARE(fresh.alarms().size(), 1);
+    }
+
     void startsOverADamagedFile_data() {
         QTest::addColumn<QByteArray>("damage");
         QTest::newRow("truncated") << QByteArray("truncated");
