@@ -68,6 +68,8 @@ inline constexpr std::string_view notificationsNotAuthorized =
 inline constexpr std::string_view notificationStoreFailed = "No se pudo guardar la notificación.";
 inline constexpr std::string_view requestLimitReached =
     "Albrisa ya tiene todas las notificaciones programadas que el sistema permite.";
+inline constexpr std::string_view argumentTooLarge =
+    "La solicitud es más grande de lo que el sistema permite.";
 inline constexpr std::string_view categoryLimitReached =
     "Albrisa ya tiene todas las categorías de notificación que el sistema permite.";
 

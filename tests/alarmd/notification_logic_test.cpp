@@ -167,7 +167,7 @@ TEST(NotificationChecks, TriggerMapsTypedAndInRange) {
             EXPECT_EQ(checks::triggerMap(*checked).value("repeats").toBool(),
                       c.map.value("repeats").toBool());
         } else {
-            EXPECT_FALSE(checked.error().empty());
+            EXPECT_FALSE(checked.error().text.empty());
         }
     }
 }

@@ -239,7 +239,6 @@ private slots:
             return map;
         };
         QTest::newRow("empty id") << "" << good << hour;
-        QTest::newRow("id of 201 characters") << QString(201, 'x') << good << hour;
         QTest::newRow("no component") << "mala" << good << QVariantMap{{"repeats", true}};
         QTest::newRow("hour 24") << "mala" << good << QVariantMap{{"hour", 24}};
         QTest::newRow("month 13") << "mala" << good << QVariantMap{{"month", 13}};
@@ -340,6 +339,55 @@ private slots:
                  "app.albrisa.NotificationCenter1.Error.MaximumLimitReached");
         many.removeLast();
         QCOMPARE(setCategories(many).type(), QDBusError::NoError);
+    }
+
+    // Every text and list a caller sends has a size limit: at the limit it is taken (or judged on
+    // what it says), one past it is refused as too large before anything else is read.
+    void refusesWhatIsPastASizeLimit() {
+        const QString limit = "app.albrisa.NotificationCenter1.Error.MaximumLimitReached";
+        const QVariantMap hour{{"hour", 9}};
+        QCOMPARE(addRequest(QString(200, 'x'), content("Bien"), hour).type(), QDBusError::NoError);
+        QCOMPARE(addRequest(QString(201, 'x'), content("Bien"), hour).name(), limit);
+        QCOMPARE(addRequest("larga", content(QString(4096, 't')), hour).type(),
+                 QDBusError::NoError);
+        QCOMPARE(addRequest("larga", content(QString(4097, 't')), hour).name(), limit);
+
+        auto withActions = [](int count) {
+            QList<QVariantMap> actions;
+            for (int n = 0; n < count; ++n) {
+                actions.append({{"id", QStringLiteral("a%1").arg(n)}, {"title", "Hacer"}});
+            }
+            QVariantMap withThem = category("muchas");
+            withThem.insert("actions", QVariant::fromValue(actions));
+            return QList<QVariantMap>{withThem};
+        };
+        QCOMPARE(setCategories(withActions(16)).type(), QDBusError::NoError);
+        QCOMPARE(setCategories(withActions(17)).name(), limit);
+        QCOMPARE(setCategories(withActions(300000)).name(), limit);
+        QCOMPARE(setCategories({{{"id", QString(201, 'c')}}}).name(), limit);
+
+        QStringList many;
+        for (int n = 0; n < 16384; ++n) {
+            many.append(QStringLiteral("id-%1").arg(n));
+        }
+        auto removed = center->RemovePendingRequests(many);
+        removed.waitForFinished();
+        QVERIFY(!removed.isError());
+        many.append("una-mas");
+        removed = center->RemovePendingRequests(many);
+        removed.waitForFinished();
+        QCOMPARE(removed.error().name(), limit);
+        auto delivered = center->RemoveDeliveredNotifications(many);
+        delivered.waitForFinished();
+        QCOMPARE(delivered.error().name(), limit);
+        QCOMPARE(ids(pending()), (QStringList{"larga", QString(200, 'x')}));
+
+        auto asked = center->RequestAuthorization(QStringList(8, "alert"));
+        asked.waitForFinished();
+        QVERIFY(!asked.isError());
+        asked = center->RequestAuthorization(QStringList(9, "alert"));
+        asked.waitForFinished();
+        QCOMPARE(asked.error().name(), limit);
     }
 
     // Callers waiting for the one question are answered together; beyond 64 they are answered

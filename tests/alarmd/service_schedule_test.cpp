@@ -138,6 +138,26 @@ private slots:
         QCOMPARE(ids(h->alarms()), (QStringList{alarmId(1), alarmId(2), alarmId(3)}));
     }
 
+    // A text past 255 characters is refused as too large, before it is read for what it says.
+    void refusesTextsPastTheirLimit() {
+        startService();
+        h->authorize();
+        const QString limit = "app.albrisa.AlarmManager1.Error.MaximumLimitReached";
+        const QString invalid = "app.albrisa.AlarmManager1.Error.InvalidArgument";
+        QCOMPARE(h->scheduleFixed(QString(255, 'a'), "main", now() + 60).name(), invalid);
+        QCOMPARE(h->scheduleFixed(QString(256, 'a'), "main", now() + 60).name(), limit);
+        QCOMPARE(h->scheduleFixed(alarmId(1), QString(256, 'm'), now() + 60).name(), limit);
+        QCOMPARE(h->scheduleWeekly(alarmId(1), "main", 1, 8, 0, QString(255, 's')).name(), invalid);
+        QCOMPARE(h->scheduleWeekly(alarmId(1), "main", 1, 8, 0, QString(256, 's')).name(), limit);
+        auto stopped = h->manager.Stop(QString(1 << 20, 'a'));
+        stopped.waitForFinished();
+        QCOMPARE(stopped.error().name(), limit);
+        auto cancelled = h->manager.Cancel(QString(256, 'a'));
+        cancelled.waitForFinished();
+        QCOMPARE(cancelled.error().name(), limit);
+        QVERIFY(h->alarms().isEmpty());
+    }
+
     void refusesMalformedRequestsAndChangesNothing_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("kind");

@@ -1,5 +1,6 @@
 #include "alarmd/alarms/alarm_manager.h"
 
+#include "alarmd/alarm_rules.h"
 #include "alarmd/alarms/alarm_request.h"
 #include "alarmd/alarms/alarm_scheduler.h"
 #include "alarmd/authorization_state.h"
@@ -11,6 +12,9 @@
 #include <QDBusMessage>
 #include <QtDebug>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace albrisa::alarmd {
 
 namespace {
@@ -19,6 +23,16 @@ const QString errorPrefix = QStringLiteral("app.albrisa.AlarmManager1.Error.");
 const QString invalidArgument = errorPrefix + QStringLiteral("InvalidArgument");
 const QString maximumLimitReached = errorPrefix + QStringLiteral("MaximumLimitReached");
 const QString notAuthorized = errorPrefix + QStringLiteral("NotAuthorized");
+
+// Fails the call when a text is past the length any argument may have.
+bool refusedAsTooLarge(HeldCall& call, std::initializer_list<QString> texts) {
+    const bool tooLarge = std::ranges::any_of(
+        texts, [](const QString& text) { return text.size() > alarm_rules::argumentLength; });
+    if (tooLarge) {
+        call.fail(maximumLimitReached, text(service_texts::argumentTooLarge));
+    }
+    return tooLarge;
+}
 
 } // namespace
 
@@ -98,6 +112,9 @@ void AlarmManager::ScheduleFixed(const QString& id, const QString& kind, double 
     // The instant is checked against the time of the call.
     const Timestamp now = scheduler_.now();
     callers_.admit(*this, [this, id, kind, at, sound, now](HeldCall& call) {
+        if (refusedAsTooLarge(call, {id, kind, sound})) {
+            return;
+        }
         schedule(call, fixedAlarmRequest(id.toStdString(), kind.toStdString(), at,
                                          sound.toStdString(), now, sounds_));
     });
@@ -106,6 +123,9 @@ void AlarmManager::ScheduleFixed(const QString& id, const QString& kind, double 
 void AlarmManager::ScheduleWeekly(const QString& id, const QString& kind, uchar weekday, uchar hour,
                                   uchar minute, const QString& sound) {
     callers_.admit(*this, [this, id, kind, weekday, hour, minute, sound](HeldCall& call) {
+        if (refusedAsTooLarge(call, {id, kind, sound})) {
+            return;
+        }
         schedule(call, weeklyAlarmRequest(id.toStdString(), kind.toStdString(), weekday, hour,
                                           minute, sound.toStdString(), sounds_));
     });
@@ -113,6 +133,9 @@ void AlarmManager::ScheduleWeekly(const QString& id, const QString& kind, uchar 
 
 void AlarmManager::Cancel(const QString& id) {
     callers_.admit(*this, [this, id](HeldCall& call) {
+        if (refusedAsTooLarge(call, {id})) {
+            return;
+        }
         const auto alarmId = checkedAlarmId(id.toStdString());
         if (!alarmId) {
             call.fail(invalidArgument, QString::fromStdString(alarmId.error()));
@@ -124,6 +147,9 @@ void AlarmManager::Cancel(const QString& id) {
 
 void AlarmManager::Stop(const QString& id) {
     callers_.admit(*this, [this, id](HeldCall& call) {
+        if (refusedAsTooLarge(call, {id})) {
+            return;
+        }
         const auto alarmId = checkedAlarmId(id.toStdString());
         if (!alarmId) {
             call.fail(invalidArgument, QString::fromStdString(alarmId.error()));

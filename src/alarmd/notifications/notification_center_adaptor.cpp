@@ -21,6 +21,11 @@ const QString notAuthorized = errorPrefix + QStringLiteral("NotAuthorized");
 const QString maximumLimitReached = errorPrefix + QStringLiteral("MaximumLimitReached");
 const QString failed = QStringLiteral("org.freedesktop.DBus.Error.Failed");
 
+void refuse(HeldCall& call, const notification_checks::Refusal& refusal) {
+    call.fail(refusal.tooLarge ? maximumLimitReached : invalidArgument,
+              QString::fromStdString(refusal.text));
+}
+
 } // namespace
 
 NotificationCenterAdaptor::NotificationCenterAdaptor(QObject* object, QDBusConnection bus,
@@ -43,7 +48,7 @@ bool NotificationCenterAdaptor::RequestAuthorization(const QStringList& options,
                                                      const QDBusMessage& message) {
     callers_.admit(bus_, message, [this, options](HeldCall& call) {
         if (auto checked = notification_checks::checkedAuthorizationOptions(options); !checked) {
-            call.fail(invalidArgument, QString::fromStdString(checked.error()));
+            refuse(call, checked.error());
             return;
         }
         if (parts_.authorization.value() != QStringLiteral("notDetermined")) {
@@ -74,13 +79,9 @@ void NotificationCenterAdaptor::ask(std::function<void()> answered) {
 void NotificationCenterAdaptor::SetCategories(const QList<QVariantMap>& categories,
                                               const QDBusMessage& message) {
     callers_.admit(bus_, message, [this, categories](HeldCall& call) {
-        if (std::size_t(categories.size()) > alarm_rules::maximumCategories) {
-            call.fail(maximumLimitReached, text(service_texts::categoryLimitReached));
-            return;
-        }
         auto checked = notification_checks::checkedCategories(categories);
         if (!checked) {
-            call.fail(invalidArgument, QString::fromStdString(checked.error()));
+            refuse(call, checked.error());
             return;
         }
         if (auto stored = parts_.scheduler.setCategories(std::move(*checked)); !stored) {
@@ -98,17 +99,17 @@ void NotificationCenterAdaptor::AddRequest(const QString& id, const QVariantMap&
     callers_.admit(bus_, message, [this, id, content, trigger](HeldCall& call) {
         const auto checkedId = notification_checks::checkedRequestId(id);
         if (!checkedId) {
-            call.fail(invalidArgument, QString::fromStdString(checkedId.error()));
+            refuse(call, checkedId.error());
             return;
         }
         auto checkedContent = notification_checks::checkedContent(content, parts_.sounds);
         if (!checkedContent) {
-            call.fail(invalidArgument, QString::fromStdString(checkedContent.error()));
+            refuse(call, checkedContent.error());
             return;
         }
         const auto checkedTrigger = notification_checks::checkedTrigger(trigger);
         if (!checkedTrigger) {
-            call.fail(invalidArgument, QString::fromStdString(checkedTrigger.error()));
+            refuse(call, checkedTrigger.error());
             return;
         }
         if (!parts_.authorization.isGranted()) {
@@ -134,6 +135,10 @@ void NotificationCenterAdaptor::AddRequest(const QString& id, const QVariantMap&
 void NotificationCenterAdaptor::RemovePendingRequests(const QStringList& ids,
                                                       const QDBusMessage& message) {
     callers_.admit(bus_, message, [this, ids](HeldCall& call) {
+        if (auto checked = notification_checks::checkedIdList(ids); !checked) {
+            refuse(call, checked.error());
+            return;
+        }
         if (auto removed = parts_.scheduler.removePending(ids); !removed) {
             qWarning("albrisa-alarmd: could not remove notification requests: %s",
                      removed.error().c_str());
@@ -176,6 +181,10 @@ QList<QVariantMap> NotificationCenterAdaptor::DeliveredNotifications(const QDBus
 void NotificationCenterAdaptor::RemoveDeliveredNotifications(const QStringList& ids,
                                                              const QDBusMessage& message) {
     callers_.admit(bus_, message, [this, ids](HeldCall& call) {
+        if (auto checked = notification_checks::checkedIdList(ids); !checked) {
+            refuse(call, checked.error());
+            return;
+        }
         if (auto removed = parts_.scheduler.removeDelivered(ids); !removed) {
             qWarning("albrisa-alarmd: could not remove delivered notifications: %s",
                      removed.error().c_str());

@@ -1,5 +1,6 @@
 #include "alarmd/notifications/notification_checks.h"
 
+#include "alarmd/alarm_rules.h"
 #include "alarmd/service_texts.h"
 #include "alarmd/sound_name_check.h"
 
@@ -7,6 +8,7 @@
 #include <QDBusMetaType>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -15,11 +17,23 @@ namespace albrisa::alarmd::notification_checks {
 
 namespace {
 
-constexpr qsizetype idLength = 200;    // characters of an identifier at most
-constexpr qsizetype textLength = 4096; // characters of a title or a body at most
+std::unexpected<Refusal> refusal(std::string_view text) {
+    return std::unexpected(Refusal{.text = std::string(text), .tooLarge = false});
+}
 
-std::unexpected<std::string> refusal(std::string_view text) {
-    return std::unexpected(std::string(text));
+std::unexpected<Refusal> tooLarge() {
+    return std::unexpected(
+        Refusal{.text = std::string(service_texts::argumentTooLarge), .tooLarge = true});
+}
+
+bool isTooLong(const QString& text, qsizetype maximum) {
+    return text.size() > maximum;
+}
+
+bool isTooLong(const QStringList& texts, qsizetype maximum, qsizetype itemMaximum) {
+    return texts.size() > maximum || std::ranges::any_of(texts, [&](const QString& text) {
+               return text.size() > itemMaximum;
+           });
 }
 
 bool isText(const QVariant& value) {
@@ -30,19 +44,36 @@ bool isTextList(const QVariant& value) {
     return value.metaType().id() == QMetaType::QStringList;
 }
 
-// An aa{sv} inside a variant arrives as a D-Bus argument; in process it is the list itself.
-std::optional<QList<QVariantMap>> mapList(const QVariant& value) {
+// An aa{sv} inside a variant arrives as a D-Bus argument; in process it is the list itself. A list
+// longer than `maximum` is refused as soon as that is seen, before the rest is read.
+std::expected<QList<QVariantMap>, Refusal> mapList(const QVariant& value, qsizetype maximum,
+                                                   std::string_view malformed) {
     if (value.metaType() == QMetaType::fromType<QDBusArgument>()) {
         const auto argument = value.value<QDBusArgument>();
         if (argument.currentSignature() != QStringLiteral("aa{sv}")) {
-            return std::nullopt;
+            return refusal(malformed);
         }
-        return qdbus_cast<QList<QVariantMap>>(argument);
+        QList<QVariantMap> list;
+        argument.beginArray();
+        while (!argument.atEnd()) {
+            if (list.size() == maximum) {
+                return tooLarge();
+            }
+            QVariantMap entry;
+            argument >> entry;
+            list.append(std::move(entry));
+        }
+        argument.endArray();
+        return list;
     }
     if (value.metaType() == QMetaType::fromType<QList<QVariantMap>>()) {
-        return value.value<QList<QVariantMap>>();
+        auto list = value.value<QList<QVariantMap>>();
+        if (list.size() > maximum) {
+            return tooLarge();
+        }
+        return list;
     }
-    return std::nullopt;
+    return refusal(malformed);
 }
 
 bool isIdentifier(const QString& id) {
@@ -58,7 +89,7 @@ bool onlyKnown(const QStringList& options, const QStringList& known) {
     return true;
 }
 
-std::expected<NotificationAction, std::string> checkedAction(const QVariantMap& map) {
+std::expected<NotificationAction, Refusal> checkedAction(const QVariantMap& map) {
     static const QSet<QString> fields{QStringLiteral("id"), QStringLiteral("title"),
                                       QStringLiteral("icon"), QStringLiteral("options")};
     for (auto field = map.cbegin(); field != map.cend(); ++field) {
@@ -77,6 +108,10 @@ std::expected<NotificationAction, std::string> checkedAction(const QVariantMap& 
                               .title = title.toString(),
                               .icon = icon.toString(),
                               .options = options.toStringList()};
+    if (isTooLong(action.id, idLength) || isTooLong(action.title, textLength) ||
+        isTooLong(action.icon, idLength) || isTooLong(action.options, maximumOptions, idLength)) {
+        return tooLarge();
+    }
     // "default" and "dismiss" are the responses of a click and a dismissal.
     if (!isIdentifier(action.id) || action.id == QStringLiteral("default") ||
         action.id == QStringLiteral("dismiss") || action.title.trimmed().isEmpty() ||
@@ -87,7 +122,7 @@ std::expected<NotificationAction, std::string> checkedAction(const QVariantMap& 
     return action;
 }
 
-std::expected<NotificationCategory, std::string> checkedCategory(const QVariantMap& map) {
+std::expected<NotificationCategory, Refusal> checkedCategory(const QVariantMap& map) {
     static const QSet<QString> fields{QStringLiteral("id"), QStringLiteral("options"),
                                       QStringLiteral("actions")};
     for (auto field = map.cbegin(); field != map.cend(); ++field) {
@@ -97,16 +132,24 @@ std::expected<NotificationCategory, std::string> checkedCategory(const QVariantM
     }
     const QVariant id = map.value(QStringLiteral("id"));
     const QVariant options = map.value(QStringLiteral("options"), QStringList());
-    if (!isText(id) || !isIdentifier(id.toString()) || !isTextList(options) ||
+    if (!isText(id) || !isTextList(options)) {
+        return refusal(service_texts::invalidCategory);
+    }
+    if (isTooLong(id.toString(), idLength) ||
+        isTooLong(options.toStringList(), maximumOptions, idLength)) {
+        return tooLarge();
+    }
+    if (!isIdentifier(id.toString()) ||
         !onlyKnown(options.toStringList(), {QStringLiteral("customDismissAction")})) {
         return refusal(service_texts::invalidCategory);
     }
     NotificationCategory category{
         .id = id.toString(), .options = options.toStringList(), .actions = {}};
     if (map.contains(QStringLiteral("actions"))) {
-        const auto actions = mapList(map.value(QStringLiteral("actions")));
+        const auto actions = mapList(map.value(QStringLiteral("actions")), maximumActions,
+                                     service_texts::invalidAction);
         if (!actions) {
-            return refusal(service_texts::invalidAction);
+            return std::unexpected(actions.error());
         }
         QSet<QString> seen;
         for (const QVariantMap& entry : *actions) {
@@ -126,15 +169,25 @@ std::expected<NotificationCategory, std::string> checkedCategory(const QVariantM
 
 } // namespace
 
-std::expected<QString, std::string> checkedRequestId(const QString& id) {
+std::expected<void, Refusal> checkedIdList(const QStringList& ids) {
+    if (isTooLong(ids, maximumIds, idLength)) {
+        return tooLarge();
+    }
+    return {};
+}
+
+std::expected<QString, Refusal> checkedRequestId(const QString& id) {
+    if (isTooLong(id, idLength)) {
+        return tooLarge();
+    }
     if (!isIdentifier(id)) {
         return refusal(service_texts::invalidRequestId);
     }
     return id;
 }
 
-std::expected<NotificationContent, std::string> checkedContent(const QVariantMap& map,
-                                                               const SoundLibrary& sounds) {
+std::expected<NotificationContent, Refusal> checkedContent(const QVariantMap& map,
+                                                           const SoundLibrary& sounds) {
     static const QStringList textFields{
         QStringLiteral("title"),    QStringLiteral("body"),   QStringLiteral("sound"),
         QStringLiteral("category"), QStringLiteral("thread"), QStringLiteral("interruptionLevel")};
@@ -160,9 +213,10 @@ std::expected<NotificationContent, std::string> checkedContent(const QVariantMap
             map.value(QStringLiteral("interruptionLevel"), QStringLiteral("active")).toString(),
         .relevanceScore = 0,
     };
-    if (content.title.size() > textLength || content.body.size() > textLength ||
-        content.category.size() > idLength || content.thread.size() > idLength) {
-        return refusal(service_texts::invalidContent);
+    if (isTooLong(content.title, textLength) || isTooLong(content.body, textLength) ||
+        isTooLong(content.category, idLength) || isTooLong(content.thread, idLength) ||
+        isTooLong(content.sound, idLength) || isTooLong(content.interruptionLevel, idLength)) {
+        return tooLarge();
     }
     static const QStringList levels{QStringLiteral("passive"), QStringLiteral("active"),
                                     QStringLiteral("timeSensitive"), QStringLiteral("critical")};
@@ -180,12 +234,12 @@ std::expected<NotificationContent, std::string> checkedContent(const QVariantMap
     const QByteArray sound = content.sound.toUtf8();
     if (auto checked = checkedSoundName(std::string_view(sound.constData(), sound.size()), sounds);
         !checked) {
-        return std::unexpected(checked.error());
+        return refusal(checked.error());
     }
     return content;
 }
 
-std::expected<CalendarTrigger, std::string> checkedTrigger(const QVariantMap& map) {
+std::expected<CalendarTrigger, Refusal> checkedTrigger(const QVariantMap& map) {
     CalendarTrigger trigger;
     qsizetype used = 0;
     for (const auto& [name, member] : calendarTriggerFields) {
@@ -214,8 +268,12 @@ std::expected<CalendarTrigger, std::string> checkedTrigger(const QVariantMap& ma
     return trigger;
 }
 
-std::expected<std::vector<NotificationCategory>, std::string>
+std::expected<std::vector<NotificationCategory>, Refusal>
 checkedCategories(const QList<QVariantMap>& categories) {
+    if (std::size_t(categories.size()) > alarm_rules::maximumCategories) {
+        return std::unexpected(
+            Refusal{.text = std::string(service_texts::categoryLimitReached), .tooLarge = true});
+    }
     std::vector<NotificationCategory> checked;
     QSet<QString> seen;
     for (const QVariantMap& map : categories) {
@@ -232,7 +290,10 @@ checkedCategories(const QList<QVariantMap>& categories) {
     return checked;
 }
 
-std::expected<void, std::string> checkedAuthorizationOptions(const QStringList& options) {
+std::expected<void, Refusal> checkedAuthorizationOptions(const QStringList& options) {
+    if (isTooLong(options, maximumOptions, idLength)) {
+        return tooLarge();
+    }
     if (!onlyKnown(options,
                    {QStringLiteral("alert"), QStringLiteral("sound"), QStringLiteral("badge")})) {
         return refusal(service_texts::invalidAuthorizationOption);
