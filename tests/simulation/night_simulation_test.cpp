@@ -1,0 +1,76 @@
+// A year of one user's nights with faults, against the rules the user is promised: every due
+// alarm rings once, on time or as the service comes back within the hour, or is told as missed;
+// one alert per wake, whose buttons reach its alarms; nothing cancelled rings; nothing stored is
+// lost. A failing seed is printed; ALBRISA_SIMULATION_SEED and ALBRISA_SIMULATION_NIGHTS replay it.
+#include "simulation/night_simulation.h"
+#include "support/private_bus.h"
+#include "support/test_notification_server.h"
+
+#include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+using namespace albrisa::test;
+
+namespace {
+
+std::uint64_t seedFromEnvironment(std::uint64_t fallback) {
+    const char* seed = std::getenv("ALBRISA_SIMULATION_SEED");
+    return seed ? std::strtoull(seed, nullptr, 10) : fallback;
+}
+
+int nightsFromEnvironment(int fallback) {
+    const char* nights = std::getenv("ALBRISA_SIMULATION_NIGHTS");
+    return nights ? std::atoi(nights) : fallback;
+}
+
+} // namespace
+
+class NightSimulationTest : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<PrivateBus> bus;
+    TestNotificationServer notifications;
+
+private slots:
+    void initTestCase() {
+        qputenv("TZ", "Europe/Madrid");
+        bus = std::make_unique<PrivateBus>();
+        QVERIFY(notifications.registerOn(bus->connection()));
+    }
+    void cleanupTestCase() { bus.reset(); }
+
+    void aYearOfNightsKeepsEveryRule_data() {
+        QTest::addColumn<quint64>("seed");
+        // Seeds a fault once broke, kept as cases, and the year's own.
+        QTest::newRow("year") << quint64(seedFromEnvironment(20271));
+    }
+    void aYearOfNightsKeepsEveryRule() {
+        QFETCH(quint64, seed);
+        notifications.clear();
+        const int nights = nightsFromEnvironment(365);
+        const SimulationReport report = simulateNights(seed, nights, *bus, notifications);
+        std::string faults;
+        for (const auto& [kind, count] : report.faults) {
+            faults += "\n  " + kind + ": " + std::to_string(count);
+        }
+        std::printf("seed %llu: %d nights, %d rings, faults:%s\n",
+                    static_cast<unsigned long long>(seed), report.nights, report.rings,
+                    faults.c_str());
+        std::string broken;
+        for (const std::string& violation : report.violations) {
+            broken += "\n  " + violation;
+        }
+        QVERIFY2(report.violations.empty(),
+                 qPrintable(QStringLiteral("seed %1 (replay: ALBRISA_SIMULATION_SEED=%1):%2")
+                                .arg(seed)
+                                .arg(QString::fromStdString(broken))));
+        QCOMPARE(report.nights, nights);
+    }
+};
+
+QTEST_GUILESS_MAIN(NightSimulationTest)
+#include "night_simulation_test.moc"
