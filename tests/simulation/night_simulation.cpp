@@ -12,8 +12,10 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QTest>
 #include <QTimeZone>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -240,7 +242,14 @@ private:
             QStringLiteral("/org/freedesktop/Notifications"),
             QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("GetCapabilities"));
         QDBusPendingCallWatcher answered(clientBus_.asyncCall(ping));
-        if (!QTest::qWaitFor([&] { return answered.isFinished(); }, settleTimeout)) {
+        if (!answered.isFinished()) {
+            QEventLoop loop;
+            QObject::connect(&answered, &QDBusPendingCallWatcher::finished, &loop,
+                             &QEventLoop::quit);
+            QTimer::singleShot(settleTimeout, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        if (!answered.isFinished()) {
             violation("the notification server did not answer");
         }
         QCoreApplication::processEvents();
