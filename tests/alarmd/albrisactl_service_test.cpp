@@ -247,6 +247,32 @@ private slots:
         QVERIFY2(out.contains(QRegularExpression("  sound: ")), qPrintable(out));
     }
 
+    // An alarm missed by more than the hour (the service was down) is shown by both commands.
+    void alarmsAndDoctorShowTheLastMissedAlarm() {
+        h->authorize();
+        const Run before = albrisactl(*bus, {"doctor"}, {{"TZ", "UTC"}});
+        QVERIFY2(before.out.contains("ok       missed alarms: none\n"), before.out.constData());
+
+        QCOMPARE(h->scheduleFixed(alarmId(1), "main", now() + 3600).type(), QDBusError::NoError);
+        h->service.kill();
+        const double missed = std::floor(now()) - 7200;
+        QVERIFY(changeStoredRow(h->databasePath(), "UPDATE alarms SET at = ?1 WHERE id = ?2",
+                                alarmId(1), missed));
+        QVERIFY(h->start());
+        const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
+        const QString local =
+            reference.addSecs(static_cast<qint64>(missed)).toString("yyyy-MM-ddTHH:mm:ss") +
+            "+00:00";
+
+        const Run alarms = albrisactl(*bus, {"alarms", "--tz", "UTC"});
+        QCOMPARE(alarms.status, 0);
+        QVERIFY2(alarms.err.contains("last missed alarm: " + local), qPrintable(alarms.err));
+        const Run doctor = albrisactl(*bus, {"doctor"}, {{"TZ", "UTC"}});
+        QVERIFY2(doctor.out.contains("warning  missed alarms: the alarm of " + local.toUtf8() +
+                                     " did not ring"),
+                 doctor.out.constData());
+    }
+
     void saysSoWhenTheServiceDoesNotAnswer() {
         const PrivateBus empty;
         for (const QStringList& arguments : {QStringList{"alarms"}, QStringList{"permission"},
