@@ -56,6 +56,10 @@ enum class Fault {
     sleepWithWakeUp,     // asleep, woken for the instant
     serverRestart,       // the notification server restarts while the alarm rings
     fullDisk,            // the disk is full from the evening to mid-morning
+    clockForwardShort,   // the clock is set forward across the instant, by less than the hour
+    clockForwardLong,    // the same, past the hour
+    clockBack,           // the clock is set back half an hour in the night
+    serverFreeze,        // the notification server answers the alert's Notify late
 };
 
 const char* faultName(Fault fault) {
@@ -82,6 +86,14 @@ const char* faultName(Fault fault) {
         return "notification server restart";
     case Fault::fullDisk:
         return "full disk";
+    case Fault::clockForwardShort:
+        return "clock set forward across the instant, within the hour";
+    case Fault::clockForwardLong:
+        return "clock set forward across the instant, past the hour";
+    case Fault::clockBack:
+        return "clock set back";
+    case Fault::serverFreeze:
+        return "notification server answering late";
     }
     return "?";
 }
@@ -217,6 +229,15 @@ private:
         service_.reset();
         fillDisk(wasFull);
         downSince_ = now();
+    }
+
+    // The system's clock is set: the timer says so, as a timerfd cancelled on a set does.
+    void setClock(double to) {
+        clock_.set(Timestamp{to});
+        service_->timer().clockSet();
+        QTest::qWait(12); // a ring's write follows its start by 10 ms
+        settle();
+        checkAlertsOnScreen();
     }
 
     void sleep() {
@@ -472,6 +493,29 @@ private:
             serverShownAtStart_ = int(server_.shown().size());
             settle();
             break;
+        case Fault::clockForwardShort:
+        case Fault::clockForwardLong: {
+            advanceTo(wakeAt - minute * double(1 + draw(30)));
+            const double to =
+                wakeAt + (fault == Fault::clockForwardShort ? minute * double(1 + draw(50))
+                                                            : minute * double(61 + draw(120)));
+            down_.emplace_back(now(), to);
+            setClock(to);
+            break;
+        }
+        case Fault::clockBack:
+            advanceTo(wallInstant(tomorrow, QTime(4, 0)));
+            setClock(now() - 30 * minute);
+            break;
+        case Fault::serverFreeze:
+            advanceTo(wakeAt - minute);
+            server_.answerLate(150);
+            advanceTo(wakeAt);
+            QTest::qWait(200); // the answer comes, late
+            server_.answerLate(0);
+            settle();
+            pressOnAlert("default");
+            break;
         case Fault::none:
         case Fault::fullDisk:
             break;
@@ -526,11 +570,13 @@ private:
         if (roll < 40) {
             return Fault::none;
         }
-        static constexpr Fault kinds[] = {Fault::killShort,        Fault::killLong,
-                                          Fault::killWhileRinging, Fault::killBeforeRingWrite,
-                                          Fault::killIdle,         Fault::sleepShort,
-                                          Fault::sleepLong,        Fault::sleepWithWakeUp,
-                                          Fault::serverRestart,    Fault::fullDisk};
+        static constexpr Fault kinds[] = {Fault::killShort,         Fault::killLong,
+                                          Fault::killWhileRinging,  Fault::killBeforeRingWrite,
+                                          Fault::killIdle,          Fault::sleepShort,
+                                          Fault::sleepLong,         Fault::sleepWithWakeUp,
+                                          Fault::serverRestart,     Fault::fullDisk,
+                                          Fault::clockForwardShort, Fault::clockForwardLong,
+                                          Fault::clockBack,         Fault::serverFreeze};
         return kinds[draw(std::size(kinds))];
     }
 
