@@ -42,7 +42,8 @@ constexpr double hour = 3600;
 constexpr double lateWindow = hour;
 constexpr int settleTimeout = 2000; // milliseconds for the notification server's round trips
 
-const QByteArray zoneId = "Europe/Madrid";
+const QByteArray homeZone = "Europe/Madrid";
+const QByteArray travelZone = "Europe/London"; // an hour behind, the same summer time
 
 enum class Fault {
     none,
@@ -60,6 +61,7 @@ enum class Fault {
     clockForwardLong,    // the same, past the hour
     clockBack,           // the clock is set back half an hour in the night
     serverFreeze,        // the notification server answers the alert's Notify late
+    zoneChange,          // the user travels to another zone for the night
 };
 
 const char* faultName(Fault fault) {
@@ -94,23 +96,28 @@ const char* faultName(Fault fault) {
         return "clock set back";
     case Fault::serverFreeze:
         return "notification server answering late";
+    case Fault::zoneChange:
+        return "zone changed for the night";
     }
     return "?";
 }
 
 std::string textOf(double seconds) {
     return QDateTime::fromSecsSinceEpoch(qint64(std::floor(Timestamp{seconds}.toUnix())),
-                                         QTimeZone(zoneId))
+                                         QTimeZone(homeZone))
         .toString(Qt::ISODate)
         .toStdString();
 }
 
-// The instant a clock in Madrid shows `time` on `date`: the first of a repeated wall time, the
+// The instant a clock in the zone shows `time` on `date`: the first of a repeated wall time, the
 // end of the gap for a skipped one. From Qt's zone data, apart from the service's calendar.
-double wallInstant(QDate date, QTime time) {
+double wallInstant(QDate date, QTime time, const QByteArray& zoneId = homeZone) {
     const QTimeZone zone(zoneId);
     std::optional<qint64> best;
-    for (const int offset : {3600, 7200}) {
+    const auto offsetOn = [&](QDate day) {
+        return zone.offsetFromUtc(QDateTime(day, QTime(12, 0), QTimeZone::utc()));
+    };
+    for (const int offset : {offsetOn(date.addDays(-1)), offsetOn(date.addDays(1))}) {
         const qint64 utc = QDateTime(date, time, Qt::UTC).toSecsSinceEpoch() - offset;
         const QDateTime back = QDateTime::fromSecsSinceEpoch(utc, zone);
         if (back.date() == date && back.time() == time && (!best || utc < *best)) {
@@ -171,7 +178,7 @@ public:
     Simulation(std::uint64_t seed, const PrivateBus& bus, TestNotificationServer& server)
         : random_(seed), bus_(bus), server_(server),
           sounds_(SoundLibrary::load(sourcePath("resources/sounds"))),
-          calendar_(Calendar::fixed(zoneId.toStdString(), "es_ES")),
+          calendar_(Calendar::fixed(homeZone.toStdString(), "es_ES")),
           clientBus_(QDBusConnection::connectToBus(bus.address(),
                                                    QStringLiteral("simulation-%1").arg(seed))) {
         std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of killing
@@ -203,7 +210,8 @@ private:
 
     void restart() {
         service_ = std::make_unique<SimulatedService>(
-            store_.path() / "alarms.sqlite", clientBus_, clock_, calendar_, sounds_,
+            store_.path() / "alarms.sqlite", clientBus_, clock_, [this] { return calendar_; },
+            sounds_,
             SimulatedService::Events{
                 .ringStarted = [this](const ServiceAlarm& alarm) { onRing(alarm); },
                 .missed = [this](const ServiceAlarm&) { ++missedThisNight_; },
@@ -238,6 +246,16 @@ private:
         QTest::qWait(12); // a ring's write follows its start by 10 ms
         settle();
         checkAlertsOnScreen();
+    }
+
+    // The system's zone changes: the service's calendar follows and the instants move.
+    void moveTo(const QByteArray& zone) {
+        zone_ = zone;
+        calendar_ = Calendar::fixed(zone.toStdString(), "es_ES");
+        if (service_) {
+            service_->scheduler().recompute();
+            settle();
+        }
     }
 
     void sleep() {
@@ -391,9 +409,12 @@ private:
 
         advanceTo(wallInstant(day, QTime(20, 0)));
         Fault fault = drawFault();
+        if (fault == Fault::zoneChange) {
+            moveTo(travelZone);
+        }
         const std::uint64_t plan = draw(100);
         QString wakeId = weeklyId(weekday);
-        double wakeAt = wallInstant(tomorrow, wake->time);
+        double wakeAt = wallInstant(tomorrow, wake->time, zone_);
         if (fault == Fault::fullDisk) {
             diskFull_ = true;
             fillDisk(true);
@@ -402,7 +423,7 @@ private:
             cancel(wakeId);
             withdrawnWeekly_.insert(weekday);
             wakeId = uuid(100);
-            wakeAt = wallInstant(tomorrow, QTime(5 + int(draw(5)), int(draw(60))));
+            wakeAt = wallInstant(tomorrow, QTime(5 + int(draw(5)), int(draw(60))), zone_);
             if (!scheduleFixed(wakeId, AlarmKind::main, wakeAt)) {
                 wakeId.clear();
             }
@@ -518,6 +539,7 @@ private:
             break;
         case Fault::none:
         case Fault::fullDisk:
+        case Fault::zoneChange:
             break;
         }
 
@@ -549,6 +571,9 @@ private:
             fillDisk(false);
         }
         advanceTo(wallInstant(tomorrow, QTime(14, 0)));
+        if (zone_ != homeZone) {
+            moveTo(homeZone);
+        }
         // The app puts back what it withdrew; after a full disk it writes its alarms again.
         for (const WeeklyWake& held : week) {
             if (withdrawnWeekly_.contains(held.weekday) || fault == Fault::fullDisk) {
@@ -576,7 +601,8 @@ private:
                                           Fault::sleepLong,         Fault::sleepWithWakeUp,
                                           Fault::serverRestart,     Fault::fullDisk,
                                           Fault::clockForwardShort, Fault::clockForwardLong,
-                                          Fault::clockBack,         Fault::serverFreeze};
+                                          Fault::clockBack,         Fault::serverFreeze,
+                                          Fault::zoneChange};
         return kinds[draw(std::size(kinds))];
     }
 
@@ -734,7 +760,8 @@ private:
     const PrivateBus& bus_;
     TestNotificationServer& server_;
     const SoundLibrary sounds_;
-    const Calendar calendar_;
+    Calendar calendar_; // the system's zone, as the service reads it
+    QByteArray zone_ = homeZone;
     QDBusConnection clientBus_;
     TemporaryDirectory store_;
     VirtualServiceClock clock_;

@@ -9,7 +9,8 @@ namespace albrisa::test {
 using namespace albrisa::alarmd;
 
 SimulatedService::SimulatedService(const std::filesystem::path& store, QDBusConnection bus,
-                                   const VirtualServiceClock& clock, const Calendar& calendar,
+                                   const VirtualServiceClock& clock,
+                                   AlarmScheduler::CalendarSource calendar,
                                    const SoundLibrary& sounds, Events events) {
     opened_ =
         openDataFile(
@@ -31,11 +32,9 @@ SimulatedService::SimulatedService(const std::filesystem::path& store, QDBusConn
         return;
     }
     notifications_ = std::make_unique<NotificationClient>(bus);
-    scheduler_ = std::make_unique<AlarmScheduler>(*database_, clock, timer_,
-                                                  [calendar] { return calendar; });
+    scheduler_ = std::make_unique<AlarmScheduler>(*database_, clock, timer_, calendar);
     presenter_ = std::make_unique<AlertPresenter>(*notifications_, player_, sounds);
-    missedNotice_ =
-        std::make_unique<MissedAlarmNotice>(*notifications_, [calendar] { return calendar; });
+    missedNotice_ = std::make_unique<MissedAlarmNotice>(*notifications_, calendar);
     leftovers_ = std::make_unique<LeftoverNotifications>(*notifications_, *database_);
     leftovers_->start();
 

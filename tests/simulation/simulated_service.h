@@ -35,8 +35,9 @@ public:
     };
 
     SimulatedService(const std::filesystem::path& store, QDBusConnection bus,
-                     const VirtualServiceClock& clock, const Calendar& calendar,
-                     const SoundLibrary& sounds, Events events);
+                     const VirtualServiceClock& clock,
+                     alarmd::AlarmScheduler::CalendarSource calendar, const SoundLibrary& sounds,
+                     Events events);
     ~SimulatedService();
 
     // Reads the store and brings the alarms up to now; false when the store could not be read.
