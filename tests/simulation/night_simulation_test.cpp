@@ -45,8 +45,12 @@ private slots:
 
     void aYearOfNightsKeepsEveryRule_data() {
         QTest::addColumn<quint64>("seed");
-        // Seeds a fault once broke, kept as cases, and the year's own.
         QTest::newRow("year") << quint64(seedFromEnvironment(20271));
+        // Seeds that once broke, kept as cases: 12 left a day-old alert counted as open on a busy
+        // machine, before a step waited for the notification server to have read every call.
+        if (!qEnvironmentVariableIsSet("ALBRISA_SIMULATION_SEED")) {
+            QTest::newRow("seed 12") << quint64(12);
+        }
     }
     void aYearOfNightsKeepsEveryRule() {
         QFETCH(quint64, seed);
