@@ -28,7 +28,8 @@ void runSeeds(benchmark::State& state, int nights) {
     qputenv("TZ", "Europe/Madrid");
     PrivateBus bus;
     TestNotificationServer server;
-    if (!server.registerOn(bus.connection())) {
+    FakeApp app;
+    if (!server.registerOn(bus.connection()) || !app.registerOn(bus.connection())) {
         state.SkipWithError("no notification server on the private bus");
         return;
     }
@@ -38,7 +39,11 @@ void runSeeds(benchmark::State& state, int nights) {
     long long rings = 0;
     for (auto _ : state) {
         server.clear();
-        const SimulationReport report = simulateNights(++seed, nights, bus, server);
+        // Both halves of the service, a seed each in turn.
+        ++seed;
+        const SimulationReport report =
+            simulateNights(seed, nights, bus, server, app,
+                           seed % 2 == 0 ? ServiceFlavour::alarms : ServiceFlavour::notifications);
         simulated += report.nights;
         rings += report.rings;
         violations += static_cast<long long>(report.violations.size());

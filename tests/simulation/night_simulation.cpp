@@ -175,8 +175,11 @@ void fillDisk(bool full) {
 
 class Simulation {
 public:
-    Simulation(std::uint64_t seed, const PrivateBus& bus, TestNotificationServer& server)
-        : random_(seed), bus_(bus), server_(server),
+    Simulation(std::uint64_t seed, const PrivateBus& bus, TestNotificationServer& server,
+               FakeApp& app, ServiceFlavour flavour)
+        : random_(seed), bus_(bus), server_(server), app_(app),
+          flavour_(flavour == ServiceFlavour::alarms ? SimulatedService::Flavour::alarms
+                                                     : SimulatedService::Flavour::notifications),
           sounds_(SoundLibrary::load(sourcePath("resources/sounds"))),
           calendar_(Calendar::fixed(homeZone.toStdString(), "es_ES")),
           clientBus_(QDBusConnection::connectToBus(bus.address(),
@@ -210,13 +213,16 @@ private:
 
     void restart() {
         service_ = std::make_unique<SimulatedService>(
-            store_.path() / "alarms.sqlite", clientBus_, clock_, [this] { return calendar_; },
-            sounds_,
+            flavour_, store_.path() / "alarms.sqlite", clientBus_, clock_,
+            [this] { return calendar_; }, sounds_,
             SimulatedService::Events{
-                .ringStarted = [this](const ServiceAlarm& alarm) { onRing(alarm); },
+                .ringStarted =
+                    [this](const ServiceAlarm& alarm) {
+                        onRing(QString::fromStdString(alarm.id), alarm.alertingSince->seconds);
+                    },
                 .missed = [this](const ServiceAlarm&) { ++missedThisNight_; },
-                .stopPressed = [](const QString&) {},
                 .challengePressed = [this](const QString& id) { challenged_.insert(id); },
+                .delivered = [this](const QString& id, double at) { onRing(id, at); },
             });
         if (!service_->start()) {
             violation("the service did not start");
@@ -231,12 +237,13 @@ private:
     }
 
     // As a kill -9: nothing the process still owed the disk is written.
-    void kill() {
+    // `after` seconds after the clock's instant, for a kill that follows what happened at it.
+    void kill(double after = 0) {
         const bool wasFull = diskFull_;
         fillDisk(true);
         service_.reset();
         fillDisk(wasFull);
-        downSince_ = now();
+        downSince_ = now() + after;
     }
 
     // The system's clock is set: the timer says so, as a timerfd cancelled on a set does.
@@ -253,7 +260,7 @@ private:
         zone_ = zone;
         calendar_ = Calendar::fixed(zone.toStdString(), "es_ES");
         if (service_) {
-            service_->scheduler().recompute();
+            service_->recompute();
             settle();
         }
     }
@@ -267,7 +274,7 @@ private:
         asleep_ = false;
         down_.emplace_back(*downSince_, now());
         downSince_.reset();
-        service_->scheduler().recompute();
+        service_->recompute();
         settle();
     }
 
@@ -308,15 +315,16 @@ private:
             service_->timer().expireIfDue(clock_.now());
             if (ringsThisStep_ > 0 && killAtRing_) {
                 killAtRing_ = false;
+                // An alarm's ring is written 10 ms after it starts; a delivery before it is told.
                 for (Ring& ring : rings_) {
-                    if (ring.since == now()) {
+                    if (ring.since == now() && isAlarms()) {
                         ring.cut = true;
                     }
                 }
                 // The alert's Notify left with the process; the server shows it after the kill,
                 // and no process ever learns its id.
                 orphan_ = int(server_.shown().size());
-                kill();
+                kill(isAlarms() ? 0 : 0.001); // a delivery is written before it is told
                 return;
             }
             if (ringsThisStep_ > 0) {
@@ -333,9 +341,10 @@ private:
         checkAlertsOnScreen();
     }
 
-    void onRing(const ServiceAlarm& alarm) {
-        const QString id = QString::fromStdString(alarm.id);
-        const double since = alarm.alertingSince->seconds;
+    bool isAlarms() const { return flavour_ == SimulatedService::Flavour::alarms; }
+
+    // An alarm started ringing `since`, or a notification request was delivered then.
+    void onRing(const QString& id, double since) {
         const auto known = std::ranges::find_if(
             rings_, [&](const Ring& ring) { return ring.id == id && ring.since == since; });
         if (known != rings_.end()) {
@@ -351,6 +360,16 @@ private:
 
     void scheduleWeekly(int weekday) {
         const auto wake = std::ranges::find(week, weekday, &WeeklyWake::weekday);
+        if (!isAlarms()) {
+            CalendarTrigger trigger;
+            trigger.weekday = weekday;
+            trigger.hour = wake->time.hour();
+            trigger.minute = wake->time.minute();
+            trigger.repeats = true;
+            addRequest(weeklyId(weekday), trigger);
+            withdrawnWeekly_.erase(weekday);
+            return;
+        }
         ServiceAlarm alarm{
             .id = weeklyId(weekday).toStdString(),
             .kind = AlarmKind::main,
@@ -364,10 +383,48 @@ private:
         withdrawnWeekly_.erase(weekday);
     }
 
-    void cancel(const QString& id) { (void)service_->scheduler().cancel(id.toStdString()); }
+    // False when the service kept the alarm (the notification centre on a full disk).
+    bool cancel(const QString& id) {
+        if (isAlarms()) {
+            (void)service_->scheduler().cancel(id.toStdString()); // in memory whatever the disk
+            return true;
+        }
+        return service_->notificationScheduler().removePending({id}).has_value();
+    }
+
+    // A notification request as the app's notification backend makes one for an alarm.
+    bool addRequest(const QString& id, const CalendarTrigger& trigger) {
+        alarmd::NotificationRequest request{
+            .id = id,
+            .content = {.title = QStringLiteral("¡Despierta! Haz el reto"),
+                        .body = QStringLiteral("Abre Albrisa"),
+                        .sound = {},
+                        .category = {},
+                        .thread = {},
+                        .interruptionLevel = QStringLiteral("timeSensitive"),
+                        .relevanceScore = 1},
+            .trigger = trigger,
+            .next = std::nullopt};
+        const auto added = service_->notificationScheduler().add(request);
+        if (!added && !diskFull_) {
+            violation("could not add a notification request: " + added.error());
+        }
+        return added.has_value();
+    }
 
     // False when the service refused it (a full disk): the app says so, and nothing rings.
     bool scheduleFixed(const QString& id, AlarmKind kind, double at) {
+        if (!isAlarms()) {
+            const QDateTime local = QDateTime::fromSecsSinceEpoch(
+                qint64(std::llround(Timestamp{at}.toUnix())), QTimeZone(zone_));
+            CalendarTrigger trigger;
+            trigger.year = local.date().year();
+            trigger.month = local.date().month();
+            trigger.day = local.date().day();
+            trigger.hour = local.time().hour();
+            trigger.minute = local.time().minute();
+            return addRequest(id, trigger);
+        }
         ServiceAlarm alarm{.id = id.toStdString(),
                            .kind = kind,
                            .schedule = alarmd::FixedSchedule{Timestamp{at}},
@@ -383,6 +440,9 @@ private:
 
     // The challenge solved: the app stops every alarm that rings.
     void solve() {
+        if (!isAlarms()) {
+            return; // a delivered notification's ring is the app's own
+        }
         std::vector<std::string> ringing;
         for (const ServiceAlarm& alarm : service_->scheduler().alarms()) {
             if (alarm.isAlerting()) {
@@ -419,16 +479,16 @@ private:
             diskFull_ = true;
             fillDisk(true);
         }
-        if (plan < 8) { // the next alarm changed once
-            cancel(wakeId);
+        // The notification centre refuses a removal the disk refuses: the app keeps the request.
+        const bool withdrawn = plan < 13 && cancel(wakeId);
+        if (withdrawn && plan < 8) { // the next alarm changed once
             withdrawnWeekly_.insert(weekday);
             wakeId = uuid(100);
             wakeAt = wallInstant(tomorrow, QTime(5 + int(draw(5)), int(draw(60))), zone_);
             if (!scheduleFixed(wakeId, AlarmKind::main, wakeAt)) {
                 wakeId.clear();
             }
-        } else if (plan < 13) { // dismissed in advance
-            cancel(wakeId);
+        } else if (withdrawn) { // dismissed in advance
             withdrawnWeekly_.insert(weekday);
             wakeId.clear();
         }
@@ -444,7 +504,7 @@ private:
             expected.push_back({wakeId, AlarmKind::main, wakeAt, false});
         }
         const bool detener =
-            !wakeId.isEmpty() && draw(8) == 0 &&
+            isAlarms() && !wakeId.isEmpty() && draw(8) == 0 &&
             (fault == Fault::none || fault == Fault::serverRestart || fault == Fault::fullDisk);
         if (wakeId.isEmpty()) {
             fault = fault == Fault::fullDisk ? fault : Fault::none;
@@ -608,6 +668,10 @@ private:
 
     // Presses the one alert on screen as the user would.
     void pressOnAlert(const QString& action) {
+        if (!isAlarms()) {
+            pressOnDelivered();
+            return;
+        }
         const auto alert = latestOpenAlert();
         if (!alert) {
             violation("no alert on the screen to press \"" + action.toStdString() + "\"");
@@ -629,6 +693,32 @@ private:
         }
         if (action == "default" && !challenged_.contains(ids.front())) {
             violation("a click on the alert did not reach its alarm");
+        }
+    }
+
+    // A click on the latest delivered notification reaches the app with its request's id.
+    void pressOnDelivered() {
+        const auto& shown = server_.shown();
+        const auto latest = std::find_if(shown.rbegin(), shown.rend(), [](const auto& one) {
+            return one.hints.contains("x-albrisa-notification-id");
+        });
+        if (latest == shown.rend()) {
+            violation("no delivered notification on the screen to press");
+            return;
+        }
+        const QString id = latest->hints.value("x-albrisa-notification-id").toString();
+        const auto answered = [&] {
+            return std::ranges::any_of(app_.actions(), [&](const FakeApp::Action& done) {
+                // One parameter: the request's id and the response.
+                return done.name == "notification-response" && !done.parameters.isEmpty() &&
+                       done.parameters.front().toStringList().value(0) == id;
+            });
+        };
+        app_.clear();
+        server_.press(latest->id, "default");
+        if (!QTest::qWaitFor(answered, settleTimeout)) {
+            violation("a click on a delivered notification did not reach the app (" +
+                      id.toStdString() + ")");
         }
     }
 
@@ -658,6 +748,9 @@ private:
     }
 
     void checkAlertsOnScreen() {
+        if (!isAlarms()) {
+            return; // a delivered notification is the app's to ring
+        }
         if (const auto open = openAlertList(); open.size() > 1) {
             std::string which;
             for (const auto& alert : open) {
@@ -713,7 +806,7 @@ private:
                 if (!its.empty()) {
                     violation(what + " rang although it was missed by more than the late window");
                 }
-                if (occurrence.kind != AlarmKind::retry) {
+                if (occurrence.kind != AlarmKind::retry && isAlarms()) {
                     ++toldExpected;
                 }
             }
@@ -733,13 +826,21 @@ private:
     // Every weekly alarm the app holds is stored, and no other.
     void checkStoredWeeklies() {
         std::set<QString> held;
-        for (const ServiceAlarm& alarm : service_->scheduler().alarms()) {
-            if (alarm.isWeekly()) {
-                held.insert(QString::fromStdString(alarm.id));
+        if (isAlarms()) {
+            for (const ServiceAlarm& alarm : service_->scheduler().alarms()) {
+                if (alarm.isWeekly()) {
+                    held.insert(QString::fromStdString(alarm.id));
+                }
+            }
+        } else {
+            for (const auto& request : service_->notificationScheduler().pending()) {
+                if (request.trigger.repeats) {
+                    held.insert(request.id);
+                }
             }
         }
         std::set<QString> expected;
-        if (report_.nights > 0 || !service_->scheduler().alarms().empty()) {
+        if (report_.nights > 0 || !held.empty()) {
             for (const WeeklyWake& wake : week) {
                 if (!withdrawnWeekly_.contains(wake.weekday)) {
                     expected.insert(weeklyId(wake.weekday));
@@ -759,6 +860,8 @@ private:
     std::mt19937_64 random_;
     const PrivateBus& bus_;
     TestNotificationServer& server_;
+    FakeApp& app_;
+    SimulatedService::Flavour flavour_;
     const SoundLibrary sounds_;
     Calendar calendar_; // the system's zone, as the service reads it
     QByteArray zone_ = homeZone;
@@ -786,8 +889,9 @@ private:
 } // namespace
 
 SimulationReport simulateNights(std::uint64_t seed, int nights, const PrivateBus& bus,
-                                TestNotificationServer& server) {
-    Simulation simulation(seed, bus, server);
+                                TestNotificationServer& server, FakeApp& app,
+                                ServiceFlavour flavour) {
+    Simulation simulation(seed, bus, server, app, flavour);
     return simulation.run(nights);
 }
 

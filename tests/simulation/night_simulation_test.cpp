@@ -34,29 +34,36 @@ class NightSimulationTest : public QObject {
 private:
     std::unique_ptr<PrivateBus> bus;
     TestNotificationServer notifications;
+    FakeApp app;
 
 private slots:
     void initTestCase() {
         qputenv("TZ", "Europe/Madrid");
         bus = std::make_unique<PrivateBus>();
         QVERIFY(notifications.registerOn(bus->connection()));
+        QVERIFY(app.registerOn(bus->connection()));
     }
     void cleanupTestCase() { bus.reset(); }
 
     void aYearOfNightsKeepsEveryRule_data() {
         QTest::addColumn<quint64>("seed");
-        QTest::newRow("year") << quint64(seedFromEnvironment(20271));
+        QTest::addColumn<bool>("notificationsOnly");
+        QTest::newRow("alarms, a year") << quint64(seedFromEnvironment(20271)) << false;
+        QTest::newRow("notifications only, a year") << quint64(seedFromEnvironment(20272)) << true;
         // Seeds that once broke, kept as cases: 12 left a day-old alert counted as open on a busy
         // machine, before a step waited for the notification server to have read every call.
         if (!qEnvironmentVariableIsSet("ALBRISA_SIMULATION_SEED")) {
-            QTest::newRow("seed 12") << quint64(12);
+            QTest::newRow("alarms, seed 12") << quint64(12) << false;
         }
     }
     void aYearOfNightsKeepsEveryRule() {
         QFETCH(quint64, seed);
+        QFETCH(bool, notificationsOnly);
         notifications.clear();
         const int nights = nightsFromEnvironment(365);
-        const SimulationReport report = simulateNights(seed, nights, *bus, notifications);
+        const SimulationReport report = simulateNights(
+            seed, nights, *bus, notifications, app,
+            notificationsOnly ? ServiceFlavour::notifications : ServiceFlavour::alarms);
         std::string faults;
         for (const auto& [kind, count] : report.faults) {
             faults += "\n  " + kind + ": " + std::to_string(count);

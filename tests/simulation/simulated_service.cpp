@@ -8,36 +8,59 @@ namespace albrisa::test {
 
 using namespace albrisa::alarmd;
 
-SimulatedService::SimulatedService(const std::filesystem::path& store, QDBusConnection bus,
-                                   const VirtualServiceClock& clock,
+namespace {
+
+// Opens the store as the service does, its half's tables read through.
+template <typename Store> std::unique_ptr<Store> openStore(const std::filesystem::path& path) {
+    std::unique_ptr<Store> opened;
+    const auto read = openDataFile(
+        path, QDateTime::currentDateTimeUtc(),
+        [&](const std::optional<std::string>& readOnly) -> std::expected<void, std::string> {
+            auto store = readOnly ? Store::openReadOnly(path, *readOnly) : Store::open(path);
+            if (!store) {
+                return std::unexpected(store.error());
+            }
+            opened = std::move(*store);
+            return {};
+        });
+    return read ? std::move(opened) : nullptr;
+}
+
+} // namespace
+
+SimulatedService::SimulatedService(Flavour flavour, const std::filesystem::path& store,
+                                   QDBusConnection bus, const VirtualServiceClock& clock,
                                    AlarmScheduler::CalendarSource calendar,
-                                   const SoundLibrary& sounds, Events events) {
-    opened_ =
-        openDataFile(
-            store, QDateTime::currentDateTimeUtc(),
-            [&](const std::optional<std::string>& readOnly) -> std::expected<void, std::string> {
-                auto opened = readOnly ? AlarmDatabase::openReadOnly(store, *readOnly)
-                                       : AlarmDatabase::open(store);
-                if (!opened) {
-                    return std::unexpected(opened.error());
-                }
-                if (auto read = (*opened)->alarms(); !read) {
-                    return std::unexpected(read.error());
-                }
-                database_ = std::move(*opened);
-                return {};
-            })
-            .has_value();
-    if (!opened_) {
+                                   const SoundLibrary& sounds, Events events)
+    : flavour_(flavour) {
+    SqliteDatabase* database = nullptr;
+    if (flavour == Flavour::alarms) {
+        alarmDatabase_ = openStore<AlarmDatabase>(store);
+        database = alarmDatabase_.get();
+    } else {
+        notificationStore_ = openStore<NotificationStore>(store);
+        database = notificationStore_.get();
+    }
+    if (!database) {
         return;
     }
     notifications_ = std::make_unique<NotificationClient>(bus);
-    scheduler_ = std::make_unique<AlarmScheduler>(*database_, clock, timer_, calendar);
+    leftovers_ = std::make_unique<LeftoverNotifications>(*notifications_, *database);
+    leftovers_->start();
+    if (flavour == Flavour::alarms) {
+        wireAlarms(events, sounds, calendar, clock);
+    } else {
+        wireNotifications(events, sounds, calendar, clock, bus);
+    }
+    opened_ = true;
+}
+
+void SimulatedService::wireAlarms(const Events& events, const SoundLibrary& sounds,
+                                  const AlarmScheduler::CalendarSource& calendar,
+                                  const VirtualServiceClock& clock) {
+    scheduler_ = std::make_unique<AlarmScheduler>(*alarmDatabase_, clock, timer_, calendar);
     presenter_ = std::make_unique<AlertPresenter>(*notifications_, player_, sounds);
     missedNotice_ = std::make_unique<MissedAlarmNotice>(*notifications_, calendar);
-    leftovers_ = std::make_unique<LeftoverNotifications>(*notifications_, *database_);
-    leftovers_->start();
-
     QObject::connect(scheduler_.get(), &AlarmScheduler::ringEnded, presenter_.get(),
                      &AlertPresenter::withdraw);
     QObject::connect(scheduler_.get(), &AlarmScheduler::ringStarted, scheduler_.get(),
@@ -48,20 +71,47 @@ SimulatedService::SimulatedService(const std::filesystem::path& store, QDBusConn
                      &MissedAlarmNotice::tell);
     QObject::connect(scheduler_.get(), &AlarmScheduler::missed, scheduler_.get(), events.missed);
     QObject::connect(presenter_.get(), &AlertPresenter::stopPressed, scheduler_.get(),
-                     [this, stopped = events.stopPressed](const QString& id) {
-                         (void)scheduler_->stop(id.toStdString());
-                         stopped(id);
-                     });
+                     [this](const QString& id) { (void)scheduler_->stop(id.toStdString()); });
     QObject::connect(presenter_.get(), &AlertPresenter::challengePressed, scheduler_.get(),
                      events.challengePressed);
     QObject::connect(presenter_.get(), &AlertPresenter::dismissed, scheduler_.get(),
                      [this](const QString& id) { (void)scheduler_->stop(id.toStdString()); });
 }
 
+void SimulatedService::wireNotifications(const Events& events, const SoundLibrary& sounds,
+                                         const AlarmScheduler::CalendarSource& calendar,
+                                         const VirtualServiceClock& clock, QDBusConnection bus) {
+    actions_ = std::make_unique<AppActions>(bus);
+    notificationScheduler_ =
+        std::make_unique<NotificationScheduler>(*notificationStore_, clock, timer_, calendar);
+    notificationPresenter_ =
+        std::make_unique<NotificationPresenter>(*notifications_, player_, sounds, *actions_);
+    QObject::connect(
+        notificationScheduler_.get(), &NotificationScheduler::delivering,
+        notificationPresenter_.get(),
+        [this, delivered = events.delivered](const NotificationRequest& request, double at) {
+            notificationPresenter_->present(
+                request, notificationScheduler_->category(request.content.category));
+            delivered(request.id, at);
+        });
+}
+
 SimulatedService::~SimulatedService() = default;
 
 bool SimulatedService::start() {
-    return opened_ && scheduler_->start().has_value();
+    if (!opened_) {
+        return false;
+    }
+    return flavour_ == Flavour::alarms ? scheduler_->start().has_value()
+                                       : notificationScheduler_->start().has_value();
+}
+
+void SimulatedService::recompute() {
+    if (flavour_ == Flavour::alarms) {
+        scheduler_->recompute();
+    } else {
+        notificationScheduler_->recompute();
+    }
 }
 
 } // namespace albrisa::test
