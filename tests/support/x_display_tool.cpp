@@ -67,6 +67,14 @@ void findWindows(xcb_connection_t* connection, xcb_window_t parent, const std::s
     }
 }
 
+// 0 once the server has taken every request sent before: a server drops what a client that has
+// gone left unread.
+int roundTrip(xcb_connection_t* connection) {
+    const auto sync =
+        owned(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    return sync ? 0 : 1;
+}
+
 // As a window manager's close button: WM_DELETE_WINDOW, which a window answers by closing.
 int close(xcb_connection_t* connection, xcb_screen_t* screen, const std::string& title) {
     std::vector<xcb_window_t> windows;
@@ -86,7 +94,7 @@ int close(xcb_connection_t* connection, xcb_screen_t* screen, const std::string&
         xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
                        reinterpret_cast<const char*>(&event));
     }
-    return xcb_flush(connection) > 0 ? 0 : 1;
+    return roundTrip(connection);
 }
 
 int click(xcb_connection_t* connection, xcb_screen_t* screen, int x, int y) {
@@ -95,10 +103,7 @@ int click(xcb_connection_t* connection, xcb_screen_t* screen, int x, int y) {
                         static_cast<int16_t>(x), static_cast<int16_t>(y), 0);
     xcb_test_fake_input(connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, root, 0, 0, 0);
     xcb_test_fake_input(connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, root, 0, 0, 0);
-    // A round trip, so that the server has taken the events before this process ends.
-    const auto sync =
-        owned(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    return sync ? 0 : 1;
+    return roundTrip(connection);
 }
 
 int scroll(xcb_connection_t* connection, xcb_screen_t* screen, int x, int y, int notches) {
@@ -112,9 +117,7 @@ int scroll(xcb_connection_t* connection, xcb_screen_t* screen, int x, int y, int
         xcb_test_fake_input(connection, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, root, 0, 0,
                             0);
     }
-    const auto sync =
-        owned(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    return sync ? 0 : 1;
+    return roundTrip(connection);
 }
 
 int screenshot(xcb_connection_t* connection, xcb_screen_t* screen, const char* file) {
