@@ -3,7 +3,6 @@
 #include "application_adaptor.h"
 #include "controller/alarm_controller.h"
 
-#include "bus/caller_check.h"
 #include "model/uuid.h"
 
 #include <QDBusError>
@@ -54,7 +53,8 @@ std::optional<std::pair<QString, QString>> notificationResponseOf(const QVariant
 }
 
 AppActions::AppActions(AlarmController& controller, QObject* parent)
-    : QObject(parent), controller_(controller) {}
+    : QObject(parent), controller_(controller),
+      callers_(QStringLiteral("Only the user who runs Albrisa may call it.")) {}
 
 // A running action refers to the controller and to this object; both live as long as the
 // process.
@@ -66,47 +66,12 @@ bool AppActions::publish(QDBusConnection bus) {
 }
 
 bool AppActions::isIdle() const {
-    return std::ranges::all_of(running_, [](const QCoro::Task<>& task) { return task.isReady(); });
-}
-
-void AppActions::whenAccepted(std::function<void(std::optional<PendingReply>)> handle) {
-    running_.remove_if([](const QCoro::Task<>& task) { return task.isReady(); });
-    if (!calledFromDBus()) {
-        handle(std::nullopt);
-        return;
-    }
-    setDelayedReply(true);
-    // Named first: a temporary handed to a coroutine is destroyed twice by GCC 12.
-    PendingReply reply{connection(), message()};
-    running_.push_back(checkCaller(std::move(reply), std::move(handle)));
-}
-
-QCoro::Task<> AppActions::checkCaller(PendingReply reply,
-                                      std::function<void(std::optional<PendingReply>)> handle) {
-    const QString sender = reply.call.service();
-    if (!co_await isOwnUser(reply.bus, sender)) {
-        reply.bus.send(reply.call.createErrorReply(
-            QDBusError::AccessDenied,
-            QStringLiteral("Only the user who runs Albrisa may call it.")));
-        co_return;
-    }
-    handle(std::move(reply));
-}
-
-void AppActions::answer(const std::optional<PendingReply>& reply, QDBusError::ErrorType error,
-                        const QString& message) {
-    if (reply) {
-        reply->bus.send(error == QDBusError::NoError
-                            ? reply->call.createReply()
-                            : reply->call.createErrorReply(error, message));
-    }
+    return callers_.checking() == 0 &&
+           std::ranges::all_of(running_, [](const QCoro::Task<>& task) { return task.isReady(); });
 }
 
 void AppActions::Activate(const QVariantMap& /*platformData*/) {
-    whenAccepted([this](std::optional<PendingReply> reply) {
-        emit raiseRequested();
-        answer(reply);
-    });
+    callers_.admit(*this, [this](HeldCall&) { emit raiseRequested(); });
 }
 
 void AppActions::Open(const QStringList& /*uris*/, const QString& /*hint*/,
@@ -117,33 +82,32 @@ void AppActions::Open(const QStringList& /*uris*/, const QString& /*hint*/,
 
 void AppActions::ActivateAction(const QString& actionName, const QVariantList& parameter,
                                 const QVariantMap& /*platformData*/) {
-    whenAccepted([this, actionName, parameter](std::optional<PendingReply> reply) {
+    callers_.admit(*this, [this, actionName, parameter](HeldCall& call) {
         if (actionName == app_bus::notificationResponseAction) {
-            respondToNotification(parameter, reply);
+            respondToNotification(parameter, call);
             return;
         }
         const auto action = appActionNamed(actionName);
         if (!action) {
-            answer(reply, QDBusError::InvalidArgs,
-                   QStringLiteral("Unknown action \"%1\".").arg(actionName));
+            call.fail(QDBusError::InvalidArgs,
+                      QStringLiteral("Unknown action \"%1\".").arg(actionName));
             return;
         }
         if (!isAlarmParameter(parameter)) {
-            answer(reply, QDBusError::InvalidArgs,
-                   QStringLiteral("The parameter must be an alarm id (UUID text)."));
+            call.fail(QDBusError::InvalidArgs,
+                      QStringLiteral("The parameter must be an alarm id (UUID text)."));
             return;
         }
-        start(*action, std::move(reply));
+        start(*action, call.keep());
     });
 }
 
-void AppActions::respondToNotification(const QVariantList& parameter,
-                                       const std::optional<PendingReply>& reply) {
+void AppActions::respondToNotification(const QVariantList& parameter, HeldCall& call) {
     const auto response = notificationResponseOf(parameter);
     if (!response) {
-        answer(reply, QDBusError::InvalidArgs,
-               QStringLiteral("The parameter must be an array of two texts: the "
-                              "notification's id and the action."));
+        call.fail(QDBusError::InvalidArgs,
+                  QStringLiteral("The parameter must be an array of two texts: the "
+                                 "notification's id and the action."));
         return;
     }
     const auto& [id, action] = *response;
@@ -152,7 +116,7 @@ void AppActions::respondToNotification(const QVariantList& parameter,
     if (action != QStringLiteral("dismiss")) {
         emit raiseRequested();
     }
-    answer(reply);
+    call.reply();
     emit actionFinished();
 }
 
@@ -160,12 +124,12 @@ void AppActions::run(AppAction action) {
     start(action, std::nullopt);
 }
 
-void AppActions::start(AppAction action, std::optional<PendingReply> reply) {
+void AppActions::start(AppAction action, std::optional<HeldCall> call) {
     running_.remove_if([](const QCoro::Task<>& task) { return task.isReady(); });
-    running_.push_back(perform(action, std::move(reply)));
+    running_.push_back(perform(action, std::move(call)));
 }
 
-QCoro::Task<> AppActions::perform(AppAction action, std::optional<PendingReply> reply) {
+QCoro::Task<> AppActions::perform(AppAction action, std::optional<HeldCall> call) {
     bool failed = false;
     switch (action) {
     case AppAction::stopAlarm:
@@ -180,8 +144,11 @@ QCoro::Task<> AppActions::perform(AppAction action, std::optional<PendingReply> 
         emit raiseRequested();
         break;
     }
-    answer(reply, failed ? QDBusError::Failed : QDBusError::NoError,
-           QStringLiteral("The action failed."));
+    if (call && failed) {
+        call->fail(QDBusError::Failed, QStringLiteral("The action failed."));
+    } else if (call) {
+        call->reply();
+    }
     emit actionFinished();
 }
 

@@ -1,18 +1,16 @@
 #pragma once
 
 #include "bus/app_bus.h"
+#include "bus/caller_check.h"
 
 #include <QCoroTask>
 #include <QDBusConnection>
 #include <QDBusContext>
-#include <QDBusError>
-#include <QDBusMessage>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
 
-#include <functional>
 #include <list>
 #include <optional>
 #include <utility>
@@ -39,8 +37,8 @@ bool isAlarmParameter(const QVariantList& parameter);
 std::optional<std::pair<QString, QString>> notificationResponseOf(const QVariantList& parameter);
 
 // org.freedesktop.Application for the controller: activation, the two actions and the
-// notification centre's responses. Calls from
-// another Unix user and malformed requests are refused with a D-Bus error and change nothing.
+// notification centre's responses. Calls from another Unix user (CallerGate) and malformed
+// requests are refused with a D-Bus error and change nothing.
 // Lives as long as the process, like the controller.
 class AppActions : public QObject, protected QDBusContext {
     Q_OBJECT
@@ -71,29 +69,13 @@ signals:
     void notificationResponded(const QString& id, const QString& action);
 
 private:
-    // A bus call whose answer is owed until its action has run.
-    struct PendingReply {
-        QDBusConnection bus;
-        QDBusMessage call;
-    };
-
-    // Runs `handle` for the current call: at once for a call from this process, else with the
-    // call's reply delayed, once the bus has said (without waiting) that its caller is this
-    // process's own user; another user's call is refused with AccessDenied.
-    void whenAccepted(std::function<void(std::optional<PendingReply>)> handle);
-    QCoro::Task<> checkCaller(PendingReply reply,
-                              std::function<void(std::optional<PendingReply>)> handle);
-    // Answers a bus call (nothing for one from this process): success, or `error` with `message`.
-    static void answer(const std::optional<PendingReply>& reply,
-                       QDBusError::ErrorType error = QDBusError::NoError,
-                       const QString& message = {});
     // Passes on a notification response, or refuses a malformed one.
-    void respondToNotification(const QVariantList& parameter,
-                               const std::optional<PendingReply>& reply);
-    void start(AppAction action, std::optional<PendingReply> reply);
-    QCoro::Task<> perform(AppAction action, std::optional<PendingReply> reply);
+    void respondToNotification(const QVariantList& parameter, HeldCall& call);
+    void start(AppAction action, std::optional<HeldCall> call);
+    QCoro::Task<> perform(AppAction action, std::optional<HeldCall> call);
 
     AlarmController& controller_;
+    CallerGate callers_;
     // Running actions; finished ones are dropped when the next one starts.
     std::list<QCoro::Task<>> running_;
 };

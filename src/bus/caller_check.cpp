@@ -50,7 +50,7 @@ void HeldCall::send(const QDBusMessage& answer) {
 CallerGate::CallerGate(QString refusal) : refusal_(std::move(refusal)) {}
 
 CallerGate::~CallerGate() {
-    *open_ = false;
+    state_->open = false;
 }
 
 void CallerGate::admit(const QDBusContext& context, std::function<void(HeldCall&)> handle) {
@@ -67,19 +67,21 @@ void CallerGate::admit(QDBusConnection bus, const QDBusMessage& message,
     HeldCall call(std::move(bus), message);
     QString sender = message.service();
     QString refusal = refusal_;
-    std::shared_ptr<const bool> open = open_;
+    std::shared_ptr<State> state = state_;
+    ++state->checking;
     // The task finishes by itself; it holds everything it needs.
-    (void)check(std::move(call), std::move(sender), std::move(refusal), std::move(open),
+    (void)check(std::move(call), std::move(sender), std::move(refusal), std::move(state),
                 std::move(handle));
 }
 
 QCoro::Task<> CallerGate::check(HeldCall call, QString sender, QString refusal,
-                                std::shared_ptr<const bool> open,
+                                std::shared_ptr<State> state,
                                 std::function<void(HeldCall&)> handle) {
     // The bus answers in order, so the handlers run in the order the calls came.
     QDBusConnection bus = call.bus();
     const bool own = co_await isOwnUser(bus, sender);
-    if (!*open) {
+    --state->checking;
+    if (!state->open) {
         co_return;
     }
     if (!own) {

@@ -59,14 +59,20 @@ public:
     void admit(QDBusConnection bus, const QDBusMessage& message,
                std::function<void(HeldCall&)> handle);
 
+    // Calls whose caller the bus has not told yet.
+    int checking() const { return state_->checking; }
+
 private:
+    struct State {
+        bool open = true; // cleared when the gate goes; a check that finishes later drops its call
+        int checking = 0;
+    };
+
     static QCoro::Task<> check(HeldCall call, QString sender, QString refusal,
-                               std::shared_ptr<const bool> open,
-                               std::function<void(HeldCall&)> handle);
+                               std::shared_ptr<State> state, std::function<void(HeldCall&)> handle);
 
     QString refusal_;
-    // Cleared when the gate goes; a check that finishes later drops its call.
-    std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 } // namespace albrisa
