@@ -11,8 +11,8 @@
 #include "player/alarm_audio_player.h"
 #include "screens/home_screen_model.h"
 #include "screens/root_screen_model.h"
+#include "ui/main_window.h"
 #include "ui/start_warm_up.h"
-#include "ui/symbols.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -94,7 +94,6 @@ int main(int argc, char* argv[]) {
         return QGuiApplication::exec();
     }
 
-    preferTrueTypeSymbolFont();
     MemoryKeyValueStore store;
     SystemClock clock;
     const auto resources = findResourceDirectory();
@@ -105,11 +104,7 @@ int main(int argc, char* argv[]) {
     AlarmAudioPlayer player(sounds, clock);
     RootScreenModel root(controller, player, clock, [] { return std::uint64_t{1}; });
     HomeScreenModel homeModel(controller, player, clock, [] {});
-    engine.setInitialProperties(
-        {{QStringLiteral("root"), QVariant::fromValue<QObject*>(&root)},
-         {QStringLiteral("home"), QVariant::fromValue<QObject*>(&homeModel)}});
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Albrisa/Main.qml")));
-    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+    auto* window = loadMainWindow(engine, {.root = &root, .home = &homeModel});
     if (!window) {
         return 1;
     }

@@ -9,6 +9,8 @@
 #include "support/scoped_environment.h"
 #include "support/temporary_directory.h"
 
+#include "ui/main_window.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -41,14 +43,7 @@ struct ChallengeOnScreen {
     QQuickWindow* window = nullptr;
 
     ChallengeOnScreen() {
-        engine.setInitialProperties(
-            {{QStringLiteral("root"), QVariant::fromValue<QObject*>(&models.root)},
-             {QStringLiteral("home"), QVariant::fromValue<QObject*>(&models.home)},
-             {QStringLiteral("info"), QVariant::fromValue<QObject*>(&models.info)},
-             {QStringLiteral("stats"), QVariant::fromValue<QObject*>(&models.stats)}});
-        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Albrisa/Main.qml")));
-        const auto roots = engine.rootObjects();
-        window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.front());
+        window = loadMainWindow(engine, {&models.root, &models.home, &models.info, &models.stats});
         if (window) {
             window->show();
             models.root.setScenePhase(ScenePhase::active);

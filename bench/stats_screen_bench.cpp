@@ -4,6 +4,8 @@
 // The app's models over the tests' fake alarm service, the window under the offscreen platform.
 #include "support/app_models.h"
 
+#include "ui/main_window.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -52,14 +54,7 @@ struct Screen {
     bool throughWindow = false;
 
     explicit Screen(bool drawnThroughWindow = false) : throughWindow(drawnThroughWindow) {
-        engine.setInitialProperties(
-            {{QStringLiteral("root"), QVariant::fromValue<QObject*>(&models.root)},
-             {QStringLiteral("home"), QVariant::fromValue<QObject*>(&models.home)},
-             {QStringLiteral("info"), QVariant::fromValue<QObject*>(&models.info)},
-             {QStringLiteral("stats"), QVariant::fromValue<QObject*>(&models.stats)}});
-        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Albrisa/Main.qml")));
-        const auto roots = engine.rootObjects();
-        window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.front());
+        window = loadMainWindow(engine, {&models.root, &models.home, &models.info, &models.stats});
         if (window) {
             window->show();
             nextFrame();

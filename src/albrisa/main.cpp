@@ -196,7 +196,7 @@ QCoro::Task<int> runApp(QGuiApplication& app, const AppOptions& options) {
     HomeInfoModel info(controller, clock, *version, readSignatureExpiry(findResourceDirectory()),
                        buildName());
     StatsScreenModel stats(controller, clock, store);
-    AppWindow window(root, &home, &info, &stats, clock, bus);
+    AppWindow window({&root, &home, &info, &stats}, clock, bus);
     AppActions actions(controller);
     if (notificationBackend) {
         notificationBackend->setResponder([&controller] { return controller.stopAction(); },

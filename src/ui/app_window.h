@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/haptics.h"
+#include "ui/main_window.h"
 #include "ui/scene_phase_tracker.h"
 #include "ui/screen_awake.h"
 
@@ -16,7 +17,6 @@ class QQmlApplicationEngine;
 namespace albrisa {
 
 class Clock;
-class RootScreenModel;
 
 // The app's one window, made the first time it is shown: the QML root view over the screens'
 // models, its scene phase driving the root model, and the display kept awake and the haptics
@@ -24,8 +24,9 @@ class RootScreenModel;
 class AppWindow : public QObject {
     Q_OBJECT
 public:
-    AppWindow(RootScreenModel& root, QObject* home, QObject* info, QObject* stats,
-              const Clock& clock, QDBusConnection bus, QObject* parent = nullptr);
+    // `models.root` is required.
+    AppWindow(const ScreenModels& models, const Clock& clock, QDBusConnection bus,
+              QObject* parent = nullptr);
     ~AppWindow() override;
 
     // Shows the window, making it the first time, and asks for it to be in front.
@@ -36,10 +37,8 @@ public:
 private:
     bool create();
 
+    ScreenModels models_;
     RootScreenModel& root_;
-    QObject* home_;
-    QObject* info_;
-    QObject* stats_;
     ScenePhaseTracker tracker_;
     ScreenAwake awake_;
     Haptics haptics_;

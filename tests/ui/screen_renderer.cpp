@@ -4,7 +4,7 @@
 #include "support/app_models.h"
 
 #include "screens/challenge_screen_model.h"
-#include "ui/symbols.h"
+#include "ui/main_window.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -34,17 +34,9 @@ public:
 
     // Tall enough for the whole home form, or a phone's screen.
     bool show(int height, int width) {
-        preferTrueTypeSymbolFont(); // as the app's window does
-        engine_.setInitialProperties(
-            {{QStringLiteral("root"), QVariant::fromValue<QObject*>(&root)},
-             {QStringLiteral("home"), QVariant::fromValue<QObject*>(&home)},
-             {QStringLiteral("info"), QVariant::fromValue<QObject*>(&info)},
-             {QStringLiteral("stats"), QVariant::fromValue<QObject*>(&stats)},
-             {QStringLiteral("height"), height},
-             {QStringLiteral("width"), width}});
-        engine_.load(QUrl(QStringLiteral("qrc:/qt/qml/Albrisa/Main.qml")));
-        const auto roots = engine_.rootObjects();
-        window_ = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.front());
+        window_ =
+            loadMainWindow(engine_, {&root, &home, &info, &stats},
+                           {{QStringLiteral("height"), height}, {QStringLiteral("width"), width}});
         if (!window_) {
             return false;
         }
