@@ -15,10 +15,11 @@ LAYERS = {
     "platform": 3,
     "audio": 4, "bus": 4,
     "controller": 5, "player": 5,
-    "backends": 6, "alarmd": 6,
-    "alarmd/alarms": 7, "alarmd/notifications": 7, "screens": 7,
-    "ui": 8,
-    "albrisa": 9, "albrisactl": 9,
+    "backends": 6, "alarmd/store": 6, "alarmd/wakeups": 6,
+    "alarmd": 7, "screens": 7,
+    "alarmd/desktop": 8, "ui": 8,
+    "alarmd/alarms": 9, "alarmd/notifications": 9,
+    "albrisa": 10, "albrisactl": 10,
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 

@@ -1,30 +1,30 @@
 // albrisa-alarmd: builds the alarm service's parts and puts them on the session bus.
 #include "alarm_manager_adaptor.h"
-#include "alarmd/alarm_sound_player.h"
 #include "alarmd/alarms/alarm_database.h"
 #include "alarmd/alarms/alarm_manager.h"
 #include "alarmd/alarms/alarm_scheduler.h"
 #include "alarmd/alarms/alert_presenter.h"
 #include "alarmd/alarms/missed_alarm_notice.h"
-#include "alarmd/app_actions.h"
-#include "alarmd/authorization_state.h"
 #include "alarmd/bus_loss.h"
-#include "alarmd/data_file.h"
-#include "alarmd/leftover_notifications.h"
-#include "alarmd/notification_client.h"
+#include "alarmd/desktop/alarm_sound_player.h"
+#include "alarmd/desktop/app_action_caller.h"
+#include "alarmd/desktop/leftover_notifications.h"
+#include "alarmd/desktop/notification_client.h"
+#include "alarmd/desktop/permission_prompt.h"
+#include "alarmd/desktop/pulse_alarm_sound_player.h"
 #include "alarmd/notifications/notification_center_adaptor.h"
 #include "alarmd/notifications/notification_presenter.h"
 #include "alarmd/notifications/notification_scheduler.h"
 #include "alarmd/notifications/notification_store.h"
-#include "alarmd/permission_prompt.h"
-#include "alarmd/pulse_alarm_sound_player.h"
-#include "alarmd/service_clock.h"
 #include "alarmd/service_options.h"
 #include "alarmd/service_texts.h"
-#include "alarmd/sleep_inhibitor.h"
+#include "alarmd/store/authorization_state.h"
+#include "alarmd/store/data_file.h"
 #include "alarmd/system_settings.h"
-#include "alarmd/wake_ups.h"
-#include "alarmd/wall_clock_timer.h"
+#include "alarmd/wakeups/service_clock.h"
+#include "alarmd/wakeups/sleep_inhibitor.h"
+#include "alarmd/wakeups/wake_ups.h"
+#include "alarmd/wakeups/wall_clock_timer.h"
 #include "bus/alarm_service_types.h"
 #include "platform/cached_system_calendar.h"
 #include "platform/resource_directory.h"
@@ -169,7 +169,7 @@ int main(int argc, char* argv[]) {
         notifications,
         PermissionPrompt::Wording{text(service_texts::notificationPermissionQuestion),
                                   text(service_texts::notificationPermissionBody)});
-    const AppActions actions(bus);
+    const AppActionCaller actions(bus);
     NotificationPresenter notificationPresenter(notifications, chime, sounds, actions);
     QObject::connect(&notificationScheduler, &NotificationScheduler::delivering,
                      &notificationPresenter, [&](const NotificationRequest& request, double) {

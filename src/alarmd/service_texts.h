@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alarmd/sqlite_database.h"
+#include "alarmd/store/sqlite_database.h"
 
 #include <QString>
 

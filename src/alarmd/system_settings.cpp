@@ -1,8 +1,8 @@
 #include "alarmd/system_settings.h"
 
-#include "alarmd/authorization_state.h"
 #include "alarmd/service_texts.h"
-#include "alarmd/wake_ups.h"
+#include "alarmd/store/authorization_state.h"
+#include "alarmd/wakeups/wake_ups.h"
 #include "bus/caller_check.h"
 
 #include <QtDebug>

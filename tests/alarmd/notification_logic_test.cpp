@@ -1,9 +1,9 @@
 // The notification centre's rules without D-Bus: when a calendar trigger fires next, what a
 // request and a category may hold, and the store.
-#include "alarmd/authorization_state.h"
 #include "alarmd/notifications/notification_checks.h"
 #include "alarmd/notifications/notification_store.h"
 #include "alarmd/notifications/notification_trigger.h"
+#include "alarmd/store/authorization_state.h"
 #include "support/fixture_path.h"
 #include "support/temporary_directory.h"
 

@@ -1,8 +1,8 @@
 // Which sound the ringing alarms hand to the sound player: the newest ring's, its own or the
 // default, until the last ring ends.
-#include "alarmd/alarm_sound_player.h"
 #include "alarmd/alarms/alert_presenter.h"
-#include "alarmd/notification_client.h"
+#include "alarmd/desktop/alarm_sound_player.h"
+#include "alarmd/desktop/notification_client.h"
 #include "support/fixture_path.h"
 
 #include <QDBusConnection>

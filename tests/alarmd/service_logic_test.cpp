@@ -2,8 +2,8 @@
 #include "alarmd/alarms/alarm_database.h"
 #include "alarmd/alarms/alarm_request.h"
 #include "alarmd/alarms/alarm_timing.h"
-#include "alarmd/authorization_state.h"
 #include "alarmd/service_texts.h"
+#include "alarmd/store/authorization_state.h"
 #include "support/fixture_path.h"
 #include "support/temporary_directory.h"
 

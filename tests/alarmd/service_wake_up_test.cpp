@@ -1,6 +1,6 @@
 // Wake-ups from suspend: the real service with a stand-in for KDE's power manager and for
 // logind's sleep locks on the private bus, and the CLOCK_REALTIME_ALARM timer in process.
-#include "alarmd/alarm_timer_wake_up.h"
+#include "alarmd/wakeups/alarm_timer_wake_up.h"
 #include "bus/notification_center_proxy.h"
 #include "model/timestamp.h"
 #include "support/service_harness.h"

@@ -1,6 +1,6 @@
 #include "simulation/simulated_service.h"
 
-#include "alarmd/data_file.h"
+#include "alarmd/store/data_file.h"
 
 #include <QDateTime>
 
@@ -81,7 +81,7 @@ void SimulatedService::wireAlarms(const Events& events, const SoundLibrary& soun
 void SimulatedService::wireNotifications(const Events& events, const SoundLibrary& sounds,
                                          const AlarmScheduler::CalendarSource& calendar,
                                          const VirtualServiceClock& clock, QDBusConnection bus) {
-    actions_ = std::make_unique<AppActions>(bus);
+    actions_ = std::make_unique<AppActionCaller>(bus);
     notificationScheduler_ =
         std::make_unique<NotificationScheduler>(*notificationStore_, clock, timer_, calendar);
     notificationPresenter_ =

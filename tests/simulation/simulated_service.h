@@ -1,13 +1,13 @@
 #pragma once
 
-#include "alarmd/alarm_sound_player.h"
 #include "alarmd/alarms/alarm_database.h"
 #include "alarmd/alarms/alarm_scheduler.h"
 #include "alarmd/alarms/alert_presenter.h"
 #include "alarmd/alarms/missed_alarm_notice.h"
-#include "alarmd/app_actions.h"
-#include "alarmd/leftover_notifications.h"
-#include "alarmd/notification_client.h"
+#include "alarmd/desktop/alarm_sound_player.h"
+#include "alarmd/desktop/app_action_caller.h"
+#include "alarmd/desktop/leftover_notifications.h"
+#include "alarmd/desktop/notification_client.h"
 #include "alarmd/notifications/notification_presenter.h"
 #include "alarmd/notifications/notification_scheduler.h"
 #include "alarmd/notifications/notification_store.h"
@@ -77,7 +77,7 @@ private:
     std::unique_ptr<alarmd::AlarmDatabase> alarmDatabase_;         // the alarms flavour's store
     std::unique_ptr<alarmd::NotificationStore> notificationStore_; // the notifications flavour's
     std::unique_ptr<alarmd::NotificationClient> notifications_;
-    std::unique_ptr<alarmd::AppActions> actions_;
+    std::unique_ptr<alarmd::AppActionCaller> actions_;
     std::unique_ptr<alarmd::NotificationScheduler> notificationScheduler_;
     std::unique_ptr<alarmd::NotificationPresenter> notificationPresenter_;
     std::unique_ptr<alarmd::AlarmScheduler> scheduler_;

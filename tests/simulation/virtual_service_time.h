@@ -1,7 +1,7 @@
 #pragma once
 
-#include "alarmd/instant_timer.h"
-#include "alarmd/service_clock.h"
+#include "alarmd/wakeups/instant_timer.h"
+#include "alarmd/wakeups/service_clock.h"
 
 #include <optional>
 

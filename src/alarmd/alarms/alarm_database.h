@@ -1,7 +1,7 @@
 #pragma once
 
 #include "alarmd/alarms/service_alarm.h"
-#include "alarmd/sqlite_database.h"
+#include "alarmd/store/sqlite_database.h"
 
 #include <expected>
 #include <filesystem>

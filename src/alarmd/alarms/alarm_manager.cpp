@@ -3,9 +3,9 @@
 #include "alarmd/alarm_rules.h"
 #include "alarmd/alarms/alarm_request.h"
 #include "alarmd/alarms/alarm_scheduler.h"
-#include "alarmd/authorization_state.h"
-#include "alarmd/permission_prompt.h"
+#include "alarmd/desktop/permission_prompt.h"
 #include "alarmd/service_texts.h"
+#include "alarmd/store/authorization_state.h"
 #include "bus/caller_check.h"
 
 #include <QDBusConnection>

@@ -2,8 +2,8 @@
 
 #include "alarmd/alarms/alarm_database.h"
 #include "alarmd/alarms/alarm_timing.h"
-#include "alarmd/instant_timer.h"
-#include "alarmd/service_clock.h"
+#include "alarmd/wakeups/instant_timer.h"
+#include "alarmd/wakeups/service_clock.h"
 
 #include <QtDebug>
 

@@ -1,7 +1,7 @@
 #include "alarmd/alarms/alert_presenter.h"
 
-#include "alarmd/alarm_sound_player.h"
-#include "alarmd/notification_client.h"
+#include "alarmd/desktop/alarm_sound_player.h"
+#include "alarmd/desktop/notification_client.h"
 #include "alarmd/service_texts.h"
 #include "bus/app_bus.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "alarmd/alarms/service_alarm.h"
-#include "alarmd/shown_notifications.h"
+#include "alarmd/desktop/shown_notifications.h"
 #include "model/calendar.h"
 
 #include <QObject>

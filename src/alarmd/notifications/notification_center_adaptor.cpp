@@ -1,12 +1,12 @@
 #include "alarmd/notifications/notification_center_adaptor.h"
 
 #include "alarmd/alarm_rules.h"
-#include "alarmd/authorization_state.h"
+#include "alarmd/desktop/permission_prompt.h"
 #include "alarmd/notifications/notification_checks.h"
 #include "alarmd/notifications/notification_presenter.h"
 #include "alarmd/notifications/notification_scheduler.h"
-#include "alarmd/permission_prompt.h"
 #include "alarmd/service_texts.h"
+#include "alarmd/store/authorization_state.h"
 #include "bus/caller_check.h"
 
 #include <QtDebug>

@@ -1,8 +1,8 @@
 #include "alarmd/notifications/notification_presenter.h"
 
-#include "alarmd/alarm_sound_player.h"
-#include "alarmd/app_actions.h"
-#include "alarmd/notification_client.h"
+#include "alarmd/desktop/alarm_sound_player.h"
+#include "alarmd/desktop/app_action_caller.h"
+#include "alarmd/desktop/notification_client.h"
 #include "bus/app_bus.h"
 
 namespace albrisa::alarmd {
@@ -16,7 +16,7 @@ constexpr uint dismissedByUser = 2; // NotificationClosed reason
 
 NotificationPresenter::NotificationPresenter(NotificationClient& notifications,
                                              AlarmSoundPlayer& chime, const SoundLibrary& sounds,
-                                             const AppActions& actions, QObject* parent)
+                                             const AppActionCaller& actions, QObject* parent)
     : QObject(parent), chime_(chime), sounds_(sounds), actions_(actions), shown_(notifications) {
     connect(&notifications, &NotificationClient::actionInvoked, this,
             &NotificationPresenter::onAction);

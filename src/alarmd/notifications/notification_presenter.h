@@ -1,7 +1,7 @@
 #pragma once
 
+#include "alarmd/desktop/shown_notifications.h"
 #include "alarmd/notifications/service_notification.h"
-#include "alarmd/shown_notifications.h"
 #include "sound/sound_library.h"
 
 #include <QObject>
@@ -13,7 +13,7 @@
 namespace albrisa::alarmd {
 
 class AlarmSoundPlayer;
-class AppActions;
+class AppActionCaller;
 
 // Shows delivered notification requests on the desktop: one notification each with the
 // category's actions (critical urgency when time-sensitive or critical), the sound played once,
@@ -22,7 +22,7 @@ class NotificationPresenter : public QObject {
     Q_OBJECT
 public:
     NotificationPresenter(NotificationClient& notifications, AlarmSoundPlayer& chime,
-                          const SoundLibrary& sounds, const AppActions& actions,
+                          const SoundLibrary& sounds, const AppActionCaller& actions,
                           QObject* parent = nullptr);
 
     // `category` is the request's registered category, if any.
@@ -42,7 +42,7 @@ private:
 
     AlarmSoundPlayer& chime_;
     const SoundLibrary& sounds_;
-    const AppActions& actions_;
+    const AppActionCaller& actions_;
     ShownNotifications<Shown> shown_;
 };
 

@@ -1,10 +1,10 @@
 #include "alarmd/notifications/notification_scheduler.h"
 
 #include "alarmd/alarm_rules.h"
-#include "alarmd/instant_timer.h"
 #include "alarmd/notifications/notification_store.h"
 #include "alarmd/notifications/notification_trigger.h"
-#include "alarmd/service_clock.h"
+#include "alarmd/wakeups/instant_timer.h"
+#include "alarmd/wakeups/service_clock.h"
 
 #include <QSet>
 #include <QtDebug>

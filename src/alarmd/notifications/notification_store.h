@@ -1,7 +1,7 @@
 #pragma once
 
 #include "alarmd/notifications/service_notification.h"
-#include "alarmd/sqlite_database.h"
+#include "alarmd/store/sqlite_database.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "alarmd/data_file.h"
+#include "alarmd/store/data_file.h"
 
-#include "alarmd/sqlite_database.h"
+#include "alarmd/store/sqlite_database.h"
 
 #include <QtDebug>
 

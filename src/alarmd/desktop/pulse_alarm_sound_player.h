@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alarmd/alarm_sound_player.h"
+#include "alarmd/desktop/alarm_sound_player.h"
 
 #include "audio/sound_output.h"
 #include "platform/worker_thread.h"

@@ -1,4 +1,4 @@
-#include "alarmd/service_clock.h"
+#include "alarmd/wakeups/service_clock.h"
 
 #include <ctime>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alarmd/wake_up_provider.h"
+#include "alarmd/wakeups/wake_up_provider.h"
 
 #include <QObject>
 

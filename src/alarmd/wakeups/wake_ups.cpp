@@ -1,9 +1,9 @@
-#include "alarmd/wake_ups.h"
+#include "alarmd/wakeups/wake_ups.h"
 
-#include "alarmd/alarm_timer_wake_up.h"
-#include "alarmd/instant_timer.h"
-#include "alarmd/power_manager_wake_up.h"
-#include "alarmd/service_clock.h"
+#include "alarmd/wakeups/alarm_timer_wake_up.h"
+#include "alarmd/wakeups/instant_timer.h"
+#include "alarmd/wakeups/power_manager_wake_up.h"
+#include "alarmd/wakeups/service_clock.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>

@@ -1,7 +1,7 @@
-#include "alarmd/permission_prompt.h"
+#include "alarmd/desktop/permission_prompt.h"
 
 #include "alarmd/alarm_rules.h"
-#include "alarmd/notification_client.h"
+#include "alarmd/desktop/notification_client.h"
 #include "alarmd/service_texts.h"
 #include "bus/app_bus.h"
 

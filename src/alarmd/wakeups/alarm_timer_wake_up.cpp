@@ -1,4 +1,4 @@
-#include "alarmd/alarm_timer_wake_up.h"
+#include "alarmd/wakeups/alarm_timer_wake_up.h"
 
 #include <QSocketNotifier>
 #include <QtDebug>

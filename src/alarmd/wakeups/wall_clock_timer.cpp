@@ -1,4 +1,4 @@
-#include "alarmd/wall_clock_timer.h"
+#include "alarmd/wakeups/wall_clock_timer.h"
 
 #include <QSocketNotifier>
 #include <QtDebug>

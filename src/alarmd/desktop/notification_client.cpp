@@ -1,4 +1,4 @@
-#include "alarmd/notification_client.h"
+#include "alarmd/desktop/notification_client.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

@@ -9,9 +9,9 @@ namespace albrisa::alarmd {
 
 // Runs the app's actions (org.freedesktop.Application) with an alarm's id or a response, without
 // waiting: bus activation starts the app when it is installed and not running.
-class AppActions {
+class AppActionCaller {
 public:
-    explicit AppActions(QDBusConnection bus) : bus_(std::move(bus)) {}
+    explicit AppActionCaller(QDBusConnection bus) : bus_(std::move(bus)) {}
 
     void stopAlarm(const QString& id) const;
     void openChallenge(const QString& id) const;

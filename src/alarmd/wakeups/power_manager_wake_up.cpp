@@ -1,4 +1,4 @@
-#include "alarmd/power_manager_wake_up.h"
+#include "alarmd/wakeups/power_manager_wake_up.h"
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>

@@ -1,4 +1,4 @@
-#include "alarmd/pulse_alarm_sound_player.h"
+#include "alarmd/desktop/pulse_alarm_sound_player.h"
 
 #include <QDebug>
 #include <QMetaObject>

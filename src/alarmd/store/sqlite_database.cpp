@@ -1,4 +1,4 @@
-#include "alarmd/sqlite_database.h"
+#include "alarmd/store/sqlite_database.h"
 
 #include <QUrl>
 #include <QtDebug>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alarmd/instant_timer.h"
+#include "alarmd/wakeups/instant_timer.h"
 
 class QSocketNotifier;
 

@@ -1,7 +1,7 @@
-#include "alarmd/leftover_notifications.h"
+#include "alarmd/desktop/leftover_notifications.h"
 
-#include "alarmd/notification_client.h"
-#include "alarmd/sqlite_database.h"
+#include "alarmd/desktop/notification_client.h"
+#include "alarmd/store/sqlite_database.h"
 
 #include <QtDebug>
 

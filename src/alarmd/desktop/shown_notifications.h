@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alarmd/notification_client.h"
+#include "alarmd/desktop/notification_client.h"
 
 #include <QString>
 

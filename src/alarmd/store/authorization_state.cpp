@@ -1,6 +1,6 @@
-#include "alarmd/authorization_state.h"
+#include "alarmd/store/authorization_state.h"
 
-#include "alarmd/sqlite_database.h"
+#include "alarmd/store/sqlite_database.h"
 
 #include <QtDebug>
 

@@ -1,6 +1,6 @@
-#include "alarmd/sleep_inhibitor.h"
+#include "alarmd/wakeups/sleep_inhibitor.h"
 
-#include "alarmd/wake_ups.h"
+#include "alarmd/wakeups/wake_ups.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
