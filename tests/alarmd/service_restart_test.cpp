@@ -40,13 +40,6 @@ QString missedBody(double at) {
         .arg(local.toString(QStringLiteral("H:mm")));
 }
 
-// The weekday (1 = Sunday) of an instant in Madrid.
-int madridWeekday(double at) {
-    const QDateTime local = QDateTime::fromSecsSinceEpoch(
-        qint64(std::floor(albrisa::Timestamp{at}.toUnix())), QTimeZone(serviceZone.toUtf8()));
-    return local.date().dayOfWeek() % 7 + 1;
-}
-
 } // namespace
 
 class ServiceRestartTest : public QObject {
@@ -157,7 +150,7 @@ private slots:
         const double missedAt = std::floor(now() - missedBy);
         const QDateTime local = QDateTime::fromSecsSinceEpoch(
             qint64(albrisa::Timestamp{missedAt}.toUnix()), QTimeZone(serviceZone.toUtf8()));
-        QCOMPARE(weekly ? h->scheduleWeekly(alarmId(1), "main", madridWeekday(missedAt),
+        QCOMPARE(weekly ? h->scheduleWeekly(alarmId(1), "main", serviceWeekday(missedAt),
                                             local.time().hour(), local.time().minute())
                               .type()
                         : h->scheduleFixed(alarmId(1), "main", now() + 3600).type(),

@@ -108,7 +108,10 @@ private slots:
         const auto first = *powerManager.only();
         QCOMPARE(first.path, "/app/albrisa/WakeUp");
 
-        QCOMPARE(h->scheduleWeekly(alarmId(2), "main", 1, 6, 0).type(), QDBusError::NoError);
+        // Two days on, so that it is never the earliest, whatever the day and hour of the run.
+        QCOMPARE(
+            h->scheduleWeekly(alarmId(2), "main", serviceWeekday(now() + 2 * 86400), 6, 0).type(),
+            QDBusError::NoError);
         QCOMPARE(h->scheduleFixed(alarmId(3), "main", sooner).type(), QDBusError::NoError);
         QTRY_VERIFY_WITH_TIMEOUT(holds(wakeAt(sooner)), waitTimeout);
 
@@ -139,7 +142,7 @@ private slots:
 
         h->manager.Cancel(alarmId(3)).waitForFinished();
         QTRY_VERIFY_WITH_TIMEOUT(powerManager.only() && powerManager.only()->at < wakeAt(later),
-                                 waitTimeout); // the weekly alarm's next Monday, or the fixed one
+                                 waitTimeout); // the weekly alarm's next instant, or the fixed one
         h->manager.Cancel(alarmId(2)).waitForFinished();
         QTRY_VERIFY_WITH_TIMEOUT(holds(wakeAt(later)) || powerManager.held().empty(), waitTimeout);
         h->manager.Cancel(alarmId(1)).waitForFinished();

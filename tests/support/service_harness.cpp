@@ -212,6 +212,12 @@ double now() {
     return std::chrono::duration<double>(since).count() - 978307200.0;
 }
 
+int serviceWeekday(double at) {
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(qint64(std::floor(at + 978307200.0)),
+                                                          QTimeZone(serviceZone.toUtf8()));
+    return local.date().dayOfWeek() % 7 + 1;
+}
+
 QString zoneWithNextMinuteIn(int seconds) {
     // The local clock reads UTC + offset; the offset's seconds make the local second count reach
     // a whole minute `seconds` from now. Whole-minute offsets from 2001 UTC are whole minutes.

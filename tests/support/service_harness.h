@@ -102,6 +102,9 @@ double now();
 // minute of the local clock is between `seconds` and `seconds` + 1 ahead, so that a test waiting
 // for the next minute waits that long and no longer.
 QString zoneWithNextMinuteIn(int seconds);
+// The weekday (1 = Sunday), as the alarm framework numbers it, of an instant (seconds since
+// 2001-01-01 UTC) in the service's zone.
+int serviceWeekday(double at);
 // A one-shot notification trigger at the whole second `seconds` ahead as Madrid's clocks read
 // it (the service runs in Madrid), and that instant in seconds since 2001-01-01 UTC.
 std::pair<QVariantMap, double> triggerAhead(int seconds);
