@@ -8,4 +8,7 @@ preset=${1:-default}
 scripts/install-deps.sh
 cmake --preset "$preset"
 cmake --build --preset "$preset"
-ctest --preset "$preset" --parallel 2
+# The tests mostly wait (on the clock, a bus, a display) rather than compute: two at a time for
+# each core, and no more than eight.
+jobs=$(($(nproc) * 2))
+ctest --preset "$preset" --parallel $((jobs < 8 ? jobs : 8))

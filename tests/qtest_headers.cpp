@@ -1,0 +1,1 @@
+// Carries the precompiled headers a folder's Qt Test executables reuse.
