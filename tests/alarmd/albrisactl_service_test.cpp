@@ -2,6 +2,7 @@
 // albrisa-alarmd on a private bus.
 #include "support/pulse_server.h"
 #include "support/service_harness.h"
+#include "support/service_test_bed.h"
 #include "support/temporary_directory.h"
 #include "support/test_notification_server.h"
 
@@ -65,24 +66,14 @@ QJsonObject byId(const QJsonArray& alarms, const QString& id) {
 
 } // namespace
 
-class AlbrisactlServiceTest : public QObject {
+class AlbrisactlServiceTest : public QObject, protected ServiceTestBed {
     Q_OBJECT
 private:
-    std::unique_ptr<PrivateBus> bus;
-    TestNotificationServer notifications;
-    std::unique_ptr<ServiceHarness> h;
-
 private slots:
-    void initTestCase() {
-        bus = std::make_unique<PrivateBus>();
-        QVERIFY(notifications.registerOn(bus->connection()));
-    }
-    void init() {
-        h = std::make_unique<ServiceHarness>(*bus);
-        QVERIFY(h->start());
-    }
-    void cleanup() { h.reset(); }
-    void cleanupTestCase() { bus.reset(); }
+    void initTestCase() { QVERIFY(openBus()); }
+    void init() { QVERIFY(startService()); }
+    void cleanup() { stopService(); }
+    void cleanupTestCase() { closeBus(); }
 
     void listsTheAlarmsWithTheirNextInstantInLocalTime() {
         h->authorize();

@@ -3,6 +3,7 @@
 // a kill -9 and the notifications-only mode.
 #include "bus/notification_center_proxy.h"
 #include "support/service_harness.h"
+#include "support/service_test_bed.h"
 #include "support/test_notification_server.h"
 
 #include <QDBusArgument>
@@ -48,20 +49,16 @@ constexpr const char* moveNext = "UPDATE notification_requests SET next = ?1 WHE
 
 } // namespace
 
-class ServiceNotificationTest : public QObject {
+class ServiceNotificationTest : public QObject, protected ServiceTestBed {
     Q_OBJECT
 private:
-    std::unique_ptr<PrivateBus> bus;
-    TestNotificationServer notifications;
-    FakeApp app;
-    std::unique_ptr<ServiceHarness> h;
     std::unique_ptr<NotificationCenterProxy> center;
 
-    void startService(const QStringList& arguments = {}) {
+    // The service, and a client of its notification centre, with nothing shown or done before.
+    void startWithCenter(const QStringList& arguments = {}) {
         notifications.clear();
         app.clear();
-        h = std::make_unique<ServiceHarness>(*bus, arguments);
-        QVERIFY(h->start());
+        QVERIFY(startService(arguments));
         center =
             std::make_unique<NotificationCenterProxy>(serviceName, servicePath, bus->connection());
     }
@@ -128,20 +125,16 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        bus = std::make_unique<PrivateBus>();
-        QVERIFY(notifications.registerOn(bus->connection()));
-        QVERIFY(app.registerOn(bus->connection()));
-    }
+    void initTestCase() { QVERIFY(openBus()); }
     void init() {
-        startService();
+        startWithCenter();
         QCOMPARE(setAuthorization("authorized").type(), QDBusError::NoError);
     }
     void cleanup() {
         center.reset();
-        h.reset();
+        stopService();
     }
-    void cleanupTestCase() { bus.reset(); }
+    void cleanupTestCase() { closeBus(); }
 
     void deliversAOneShotRequestOnceAndForgetsIt() {
         QCOMPARE(setCategories({category("alarma")}).type(), QDBusError::NoError);
@@ -529,7 +522,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(uint, version);
         cleanup();
-        startService(arguments);
+        startWithCenter(arguments);
         auto alarms = h->manager.Alarms();
         alarms.waitForFinished();
         QVERIFY2(alarms.error().type() == QDBusError::UnknownInterface ||

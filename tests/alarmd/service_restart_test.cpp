@@ -3,6 +3,7 @@
 // for what fell due together, and tells what it missed by more; it closes the notifications the
 // killed process left; it ends when its bus goes away.
 #include "support/service_harness.h"
+#include "support/service_test_bed.h"
 #include "support/test_notification_server.h"
 
 #include "model/timestamp.h"
@@ -42,14 +43,9 @@ QString missedBody(double at) {
 
 } // namespace
 
-class ServiceRestartTest : public QObject {
+class ServiceRestartTest : public QObject, protected ServiceTestBed {
     Q_OBJECT
 private:
-    std::unique_ptr<PrivateBus> bus;
-    TestNotificationServer notifications;
-    FakeApp app;
-    std::unique_ptr<ServiceHarness> h;
-
     int alerts() const {
         return int(std::ranges::count_if(
             notifications.shown(), [](const auto& shown) { return shown.hints.contains(idHint); }));
@@ -68,19 +64,14 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        bus = std::make_unique<PrivateBus>();
-        QVERIFY(notifications.registerOn(bus->connection()));
-        QVERIFY(app.registerOn(bus->connection()));
-    }
+    void initTestCase() { QVERIFY(openBus()); }
     void init() {
         notifications.clear();
-        h = std::make_unique<ServiceHarness>(*bus);
-        QVERIFY(h->start());
+        QVERIFY(startService());
         h->authorize();
     }
-    void cleanup() { h.reset(); }
-    void cleanupTestCase() { bus.reset(); }
+    void cleanup() { stopService(); }
+    void cleanupTestCase() { closeBus(); }
 
     // With its bus gone no one can reach the service: it ends with a failure, not idles on.
     void endsWhenItsBusGoesAway() {

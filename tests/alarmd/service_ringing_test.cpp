@@ -1,6 +1,7 @@
 // Ringing alarms of the real albrisa-alarmd: the alert at the instant, its buttons and how a
 // ring ends. Alarms are set a second or two ahead and waited for with generous timeouts.
 #include "support/service_harness.h"
+#include "support/service_test_bed.h"
 #include "support/test_notification_server.h"
 
 #include <QScopeGuard>
@@ -21,14 +22,9 @@ const QString idHint = QStringLiteral("x-albrisa-alarm-id");
 
 } // namespace
 
-class ServiceRingingTest : public QObject {
+class ServiceRingingTest : public QObject, protected ServiceTestBed {
     Q_OBJECT
 private:
-    std::unique_ptr<PrivateBus> bus;
-    TestNotificationServer notifications;
-    FakeApp app;
-    std::unique_ptr<ServiceHarness> h;
-
     std::optional<TestNotificationServer::Shown> alertOf(const QString& id) const {
         return notifications.latestWithHint(idHint, id);
     }
@@ -62,20 +58,15 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        bus = std::make_unique<PrivateBus>();
-        QVERIFY(notifications.registerOn(bus->connection()));
-        QVERIFY(app.registerOn(bus->connection()));
-    }
+    void initTestCase() { QVERIFY(openBus()); }
     void init() {
         notifications.clear();
         app.clear();
-        h = std::make_unique<ServiceHarness>(*bus);
-        QVERIFY(h->start());
+        QVERIFY(startService());
         h->authorize();
     }
-    void cleanup() { h.reset(); }
-    void cleanupTestCase() { bus.reset(); }
+    void cleanup() { stopService(); }
+    void cleanupTestCase() { closeBus(); }
 
     void ringsAtItsInstantWithTheAlertOfItsKind_data() {
         QTest::addColumn<QString>("kind");

@@ -1,6 +1,7 @@
 // Scheduling through the alarm service's interface: what is kept, what is refused, and the
 // permission that guards it. Each test starts its own albrisa-alarmd on a private bus.
 #include "support/service_harness.h"
+#include "support/service_test_bed.h"
 #include "support/test_notification_server.h"
 
 #include "support/fixture_path.h"
@@ -30,31 +31,17 @@ QStringList ids(const QList<QVariantMap>& alarms) {
 
 } // namespace
 
-class ServiceScheduleTest : public QObject {
+class ServiceScheduleTest : public QObject, protected ServiceTestBed {
     Q_OBJECT
 private:
-    std::unique_ptr<PrivateBus> bus;
-    TestNotificationServer notifications;
-    FakeApp app;
-    std::unique_ptr<ServiceHarness> h;
-
-    void startService(QStringList arguments = {}) {
-        h = std::make_unique<ServiceHarness>(*bus, std::move(arguments));
-        QVERIFY(h->start());
-    }
-
 private slots:
-    void initTestCase() {
-        bus = std::make_unique<PrivateBus>();
-        QVERIFY(notifications.registerOn(bus->connection()));
-        QVERIFY(app.registerOn(bus->connection()));
-    }
+    void initTestCase() { QVERIFY(openBus()); }
     void init() { notifications.clear(); }
-    void cleanup() { h.reset(); }
-    void cleanupTestCase() { bus.reset(); }
+    void cleanup() { stopService(); }
+    void cleanupTestCase() { closeBus(); }
 
     void keepsFixedAndWeeklyAlarmsWithTheirNextInstant() {
-        startService();
+        QVERIFY(startService());
         h->authorize();
         const double at = now() + 3600;
         QCOMPARE(h->scheduleFixed(alarmId(1), "retry", at, "sonar.caf").type(),
@@ -88,7 +75,7 @@ private slots:
     }
 
     void sameIdReplacesTheAlarmAndCancelRemovesIt() {
-        startService();
+        QVERIFY(startService());
         h->authorize();
         QCOMPARE(h->scheduleFixed(alarmId(1), "main", now() + 3600).type(), QDBusError::NoError);
         QCOMPARE(h->scheduleWeekly(alarmId(1), "test", 5, 22, 0).type(), QDBusError::NoError);
@@ -108,7 +95,7 @@ private slots:
     }
 
     void changesAreSignalledBeforeTheReply() {
-        startService();
+        QVERIFY(startService());
         h->authorize();
         QSignalSpy changes(&h->manager, &AlarmManagerProxy::AlarmsChanged);
         QCOMPARE(h->scheduleFixed(alarmId(1), "main", now() + 3600).type(), QDBusError::NoError);
@@ -125,7 +112,7 @@ private slots:
     }
 
     void refusesANewAlarmBeyondTheLimitButReplacesOne() {
-        startService({QStringLiteral("--max-alarms"), QStringLiteral("3")});
+        QVERIFY(startService({QStringLiteral("--max-alarms"), QStringLiteral("3")}));
         h->authorize();
         for (int n = 1; n <= 3; ++n) {
             QCOMPARE(h->scheduleFixed(alarmId(n), "main", now() + 3600 * n).type(),
@@ -140,7 +127,7 @@ private slots:
 
     // A text past 255 characters is refused as too large, before it is read for what it says.
     void refusesTextsPastTheirLimit() {
-        startService();
+        QVERIFY(startService());
         h->authorize();
         const QString limit = "app.albrisa.AlarmManager1.Error.MaximumLimitReached";
         const QString invalid = "app.albrisa.AlarmManager1.Error.InvalidArgument";
@@ -208,7 +195,7 @@ private slots:
         QFETCH(int, hour);
         QFETCH(int, minute);
         QFETCH(QString, sound);
-        startService();
+        QVERIFY(startService());
         h->authorize();
         QCOMPARE(h->scheduleFixed(alarmId(1), "main", now() + 600).type(), QDBusError::NoError);
         const auto before = h->alarms();
@@ -224,7 +211,7 @@ private slots:
     }
 
     void refusesSchedulingUnlessAuthorized() {
-        startService();
+        QVERIFY(startService());
         QCOMPARE(h->manager.authorization(), "notDetermined");
         const QString refused = QStringLiteral("app.albrisa.AlarmManager1.Error.NotAuthorized");
         QCOMPARE(h->scheduleFixed(alarmId(1), "main", now() + 600).name(), refused);
@@ -239,7 +226,7 @@ private slots:
     }
 
     void withdrawingThePermissionRemovesTheAlarms() {
-        startService();
+        QVERIFY(startService());
         h->authorize();
         QCOMPARE(h->scheduleWeekly(alarmId(1), "main", 2, 7, 0).type(), QDBusError::NoError);
         QSignalSpy authorization(&h->manager, &AlarmManagerProxy::AuthorizationChanged);
@@ -263,7 +250,7 @@ private slots:
     void requestAuthorizationAsksTheUserAndAnswersWithTheChoice() {
         QFETCH(QString, press);
         QFETCH(QString, answer);
-        startService();
+        QVERIFY(startService());
         QSignalSpy changes(&h->manager, &AlarmManagerProxy::AuthorizationChanged);
         auto request = h->manager.RequestAuthorization();
         QTRY_VERIFY_WITH_TIMEOUT(notifications.latest(permissionQuestion), 10000);
@@ -290,7 +277,7 @@ private slots:
     }
 
     void openSettingsAsksAgainWhateverThePermission() {
-        startService();
+        QVERIFY(startService());
         h->authorize();
         h->manager.OpenSettings().waitForFinished();
         QTRY_VERIFY_WITH_TIMEOUT(notifications.latest(permissionQuestion), 10000);
@@ -303,7 +290,7 @@ private slots:
 
     void withoutANotificationServerTheRequestStaysUndetermined() {
         notifications.unregisterFrom(bus->connection());
-        startService();
+        QVERIFY(startService());
         auto request = h->manager.RequestAuthorization();
         QTRY_VERIFY_WITH_TIMEOUT(request.isFinished(), 10000);
         QCOMPARE(request.value(), "notDetermined");
@@ -311,7 +298,7 @@ private slots:
     }
 
     void reportsItsPlatformVersionAndRunsOnlyOnce() {
-        startService({QStringLiteral("--platform-version"), QStringLiteral("27")});
+        QVERIFY(startService({QStringLiteral("--platform-version"), QStringLiteral("27")}));
         QCOMPARE(h->manager.platformVersion(), 27u);
         const auto [exitCode, errors] = h->service.runAnother();
         QVERIFY(exitCode != 0);
@@ -323,7 +310,7 @@ private slots:
         if (::getuid() != 0) {
             QSKIP("only root can call as another user");
         }
-        startService();
+        QVERIFY(startService());
         h->authorize();
         QCOMPARE(h->scheduleWeekly(alarmId(1), "main", 2, 7, 0).type(), QDBusError::NoError);
         const auto before = h->alarms();

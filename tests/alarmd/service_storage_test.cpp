@@ -2,6 +2,7 @@
 // starts, and a file that is damaged. The service keeps ringing what it holds, says a failed
 // write as an error, never spins, and always comes up.
 #include "support/service_harness.h"
+#include "support/service_test_bed.h"
 #include "support/test_notification_server.h"
 
 #include <QDir>
@@ -37,32 +38,22 @@ QStringList damagedCopies(const std::filesystem::path& folder) {
 
 } // namespace
 
-class ServiceStorageTest : public QObject {
+class ServiceStorageTest : public QObject, protected ServiceTestBed {
     Q_OBJECT
 private:
-    std::unique_ptr<PrivateBus> bus;
-    TestNotificationServer notifications;
-    FakeApp app;
-    std::unique_ptr<ServiceHarness> h;
-
     bool alerted(const QString& id) const {
         return notifications.latestWithHint(idHint, id).has_value();
     }
 
 private slots:
-    void initTestCase() {
-        bus = std::make_unique<PrivateBus>();
-        QVERIFY(notifications.registerOn(bus->connection()));
-        QVERIFY(app.registerOn(bus->connection()));
-    }
+    void initTestCase() { QVERIFY(openBus()); }
     void init() {
         notifications.clear();
-        h = std::make_unique<ServiceHarness>(*bus);
-        QVERIFY(h->start());
+        QVERIFY(startService());
         h->authorize();
     }
-    void cleanup() { h.reset(); }
-    void cleanupTestCase() { bus.reset(); }
+    void cleanup() { stopService(); }
+    void cleanupTestCase() { closeBus(); }
 
     // Stop and Cancel on a full disk take effect at once and answer with the failed write; the
     // writes land once the disk has room, before the next start reads the file.

@@ -4,6 +4,7 @@
 #include "bus/notification_center_proxy.h"
 #include "model/timestamp.h"
 #include "support/service_harness.h"
+#include "support/service_test_bed.h"
 #include "support/test_logind.h"
 #include "support/test_notification_server.h"
 #include "support/test_power_manager.h"
@@ -60,19 +61,14 @@ QVariantMap content(const QString& title) {
 
 } // namespace
 
-class ServiceWakeUpTest : public QObject {
+class ServiceWakeUpTest : public QObject, protected ServiceTestBed {
     Q_OBJECT
 private:
-    std::unique_ptr<PrivateBus> bus;
-    TestNotificationServer notifications;
-    FakeApp app;
     TestPowerManager powerManager;
     TestLogind logind;
-    std::unique_ptr<ServiceHarness> h;
 
-    void startService() {
-        h = std::make_unique<ServiceHarness>(*bus);
-        QVERIFY(h->start());
+    void startAuthorized() {
+        QVERIFY(startService());
         h->authorize();
     }
     bool logSays(const QString& text) { return h->service.errorOutput().contains(text); }
@@ -83,22 +79,20 @@ private:
 
 private slots:
     void initTestCase() {
-        bus = std::make_unique<PrivateBus>();
-        QVERIFY(notifications.registerOn(bus->connection()));
-        QVERIFY(app.registerOn(bus->connection()));
+        QVERIFY(openBus());
         QVERIFY(logind.registerOn(bus->connection()));
     }
     void cleanup() {
-        h.reset();
+        stopService();
         powerManager.unregisterFrom(bus->connection());
     }
-    void cleanupTestCase() { bus.reset(); }
+    void cleanupTestCase() { closeBus(); }
 
     // The earliest instant of both halves is the one requested, moved by every change and
     // cleared when nothing is left; a callback for a cookie taken back changes nothing.
     void thePowerManagerHoldsTheEarliestInstantOfBothHalves() {
         QVERIFY(powerManager.registerOn(bus->connection()));
-        startService();
+        startAuthorized();
         QTRY_VERIFY_WITH_TIMEOUT(logSays("through power-manager"), waitTimeout);
 
         const double later = now() + 3600;
@@ -152,7 +146,7 @@ private slots:
     // The provider follows the power manager: present at start, absent, appearing, vanishing.
     void theProviderFollowsThePowerManager() {
         const QString fallback = ::geteuid() == 0 ? "through alarm-timer" : "will not wake";
-        startService();
+        startAuthorized();
         QTRY_VERIFY_WITH_TIMEOUT(logSays(fallback), waitTimeout);
         const double at = now() + 3600;
         QCOMPARE(h->scheduleFixed(alarmId(1), "main", at).type(), QDBusError::NoError);
@@ -199,7 +193,7 @@ private slots:
         if (::geteuid() != 0) {
             QSKIP("only root holds CAP_WAKE_ALARM here");
         }
-        startService();
+        startAuthorized();
         QTRY_VERIFY_WITH_TIMEOUT(logSays("through alarm-timer"), waitTimeout);
         const qint64 pid = h->service.processId();
         const double before = cpuSeconds(pid);
@@ -218,7 +212,7 @@ private slots:
     // awake (a block lock) while that ring lasts, and only then.
     void aSleepWaitsForTheWakeUpAndAResumeRingsWhatCameDue() {
         QVERIFY(powerManager.registerOn(bus->connection()));
-        startService();
+        startAuthorized();
         QTRY_COMPARE_WITH_TIMEOUT(logind.heldLocks(), 1, waitTimeout);
         const int taken = logind.locksTaken();
         const double at = now() + 2.0;
@@ -254,7 +248,7 @@ private slots:
 
     // Two rings that overlap hold one block lock, let go when the last of them ends.
     void theDeviceStaysAwakeUntilTheLastRingEnds() {
-        startService();
+        startAuthorized();
         const int taken = logind.locksTaken("block");
         QCOMPARE(h->scheduleFixed(alarmId(1), "main", now() + 1.0).type(), QDBusError::NoError);
         QCOMPARE(h->scheduleFixed(alarmId(2), "retry", now() + 2.0).type(), QDBusError::NoError);

@@ -4,6 +4,7 @@
 // lost. A failing seed is printed; ALBRISA_SIMULATION_SEED and ALBRISA_SIMULATION_NIGHTS replay it.
 #include "simulation/night_simulation.h"
 #include "support/private_bus.h"
+#include "support/service_test_bed.h"
 #include "support/test_notification_server.h"
 
 #include <QTest>
@@ -29,21 +30,15 @@ int nightsFromEnvironment(int fallback) {
 
 } // namespace
 
-class NightSimulationTest : public QObject {
+class NightSimulationTest : public QObject, protected ServiceTestBed {
     Q_OBJECT
 private:
-    std::unique_ptr<PrivateBus> bus;
-    TestNotificationServer notifications;
-    FakeApp app;
-
 private slots:
     void initTestCase() {
         qputenv("TZ", "Europe/Madrid");
-        bus = std::make_unique<PrivateBus>();
-        QVERIFY(notifications.registerOn(bus->connection()));
-        QVERIFY(app.registerOn(bus->connection()));
+        QVERIFY(openBus());
     }
-    void cleanupTestCase() { bus.reset(); }
+    void cleanupTestCase() { closeBus(); }
 
     void aYearOfNightsKeepsEveryRule_data() {
         QTest::addColumn<quint64>("seed");
