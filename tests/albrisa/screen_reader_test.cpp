@@ -92,8 +92,6 @@ private slots:
 void ScreenReaderTest::theHomeScreenIsReadWithItsRolesAndWithoutItsHiddenControls() {
     Fixture f;
     QVERIFY(f.start(alarmSwitchedOn()));
-    const QList<AccessibleNode> tree = f.treeWith(heading, QStringLiteral("Albrisa"));
-    const QString shown = printedTree(tree);
 
     const std::pair<QString, QString> expected[] = {
         {heading, QStringLiteral("Albrisa")},
@@ -101,8 +99,18 @@ void ScreenReaderTest::theHomeScreenIsReadWithItsRolesAndWithoutItsHiddenControl
         {heading, QStringLiteral("Próxima alarma")},
         {label, QStringLiteral("Tiempo respondiendo bien: el reloj solo corre mientras aciertas.")},
         {checkBox, QStringLiteral("Alarma activada")},
+        {checkBox, QStringLiteral("Cambiar siguiente alarma")},
         {button, QStringLiteral("Probar: sonará en 1 minuto")},
     };
+    // The sections below the fold are made after the first frame: read until they are there.
+    QList<AccessibleNode> tree;
+    waitUntil([&] {
+        tree = f.tree();
+        return std::ranges::all_of(expected, [&](const auto& node) {
+            return findAccessible(tree, node.first, node.second).has_value();
+        });
+    });
+    const QString shown = printedTree(tree);
     for (const auto& [role, name] : expected) {
         QVERIFY2(findAccessible(tree, role, name),
                  qPrintable(role + QStringLiteral(": ") + name + QLatin1Char('\n') + shown));
