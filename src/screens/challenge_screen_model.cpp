@@ -87,18 +87,6 @@ bool ChallengeScreenModel::statusIsWarning() const {
     return notice_ || (challenge_.lastCorrectAt && !isRunning());
 }
 
-QString ChallengeScreenModel::flashName() const {
-    switch (flash_) {
-    case Flash::correct:
-        return QStringLiteral("correct");
-    case Flash::wrong:
-        return QStringLiteral("wrong");
-    case Flash::none:
-        break;
-    }
-    return {};
-}
-
 QString ChallengeScreenModel::tally() const {
     return text::tally(challenge_.solved, challenge_.mistakes);
 }
@@ -222,10 +210,10 @@ void ChallengeScreenModel::submit() {
     input_.clear();
     notice_.reset();
     if (outcome == AnswerOutcome::wrong) {
-        flash_ = Flash::wrong;
+        flash_ = Flash::Wrong;
         ++shakes_;
     } else if (outcome == AnswerOutcome::correct) {
-        flash_ = Flash::correct;
+        flash_ = Flash::Correct;
         player_.stop();
         controller_.answeredCorrectly(request_);
     }
@@ -242,7 +230,7 @@ void ChallengeScreenModel::clearFlashLater() {
        std::shared_ptr<const Cancellation> shown) -> QCoro::Task<> {
         const bool slept = co_await clock.sleep(flashDuration, shown);
         if (slept && model) {
-            model->flash_ = Flash::none;
+            model->flash_ = Flash::None;
             emit model->changed();
         }
     }(this, clock_, shown_);

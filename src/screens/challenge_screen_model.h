@@ -35,7 +35,7 @@ class ChallengeScreenModel : public QObject {
     Q_PROPERTY(QString prompt READ prompt NOTIFY changed)
     Q_PROPERTY(QString input READ input NOTIFY changed)
     // "", "correct" or "wrong".
-    Q_PROPERTY(QString flash READ flashName NOTIFY changed)
+    Q_PROPERTY(Flash flash READ flash NOTIFY changed)
     // Wrong answers shown so far; each one shakes the input box once.
     Q_PROPERTY(int shakes READ shakes NOTIFY changed)
     Q_PROPERTY(int solved READ solved NOTIFY changed)
@@ -50,7 +50,9 @@ class ChallengeScreenModel : public QObject {
     Q_PROPERTY(bool keepsScreenAwake READ keepsScreenAwake NOTIFY keepsScreenAwakeChanged)
 
 public:
-    enum class Flash { none, correct, wrong };
+    // The answer box's colour for a moment after an answer.
+    enum class Flash { None, Correct, Wrong };
+    Q_ENUM(Flash)
 
     // `drawSeed` gives each fresh challenge its problems' seed.
     ChallengeScreenModel(ChallengeRequest request, AlarmController& controller,
@@ -72,7 +74,6 @@ public:
     bool statusIsWarning() const;
     QString prompt() const { return QString::fromStdString(challenge_.problem.prompt); }
     QString input() const { return input_; }
-    QString flashName() const;
     int shakes() const { return shakes_; }
     int solved() const { return challenge_.solved; }
     int mistakes() const { return challenge_.mistakes; }
@@ -126,7 +127,7 @@ private:
     bool started_ = false;
     bool finished_ = false;
     bool inBackground_ = false;
-    Flash flash_ = Flash::none;
+    Flash flash_ = Flash::None;
     int shakes_ = 0;
     std::optional<QString> notice_;
     bool keepsScreenAwake_ = false;

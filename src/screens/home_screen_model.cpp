@@ -201,47 +201,47 @@ QString HomeScreenModel::lockFootnote() const {
     return locksSettings() ? text::lockOnFootnote : text::lockOffFootnote;
 }
 
-QString HomeScreenModel::lockStatus() const {
+HomeScreenModel::LockStatus HomeScreenModel::lockStatus() const {
     if (controller_.isBusy()) {
-        return QStringLiteral("ringing");
+        return LockStatus::Ringing;
     }
     if (controller_.isLocked()) {
-        return QStringLiteral("locked");
+        return LockStatus::Locked;
     }
     const AlbrisaState& state = controller_.state();
     if (state.settings.isEnabled && state.settings.locksSettings && state.settingsUnlockedUntil &&
         *state.settingsUnlockedUntil > controller_.now()) {
-        return QStringLiteral("unlocked");
+        return LockStatus::Unlocked;
     }
-    return {};
+    return LockStatus::None;
 }
 
 QString HomeScreenModel::lockStatusText() const {
-    const QString status = lockStatus();
-    if (status == QStringLiteral("ringing")) {
+    switch (lockStatus()) {
+    case LockStatus::Ringing:
         return text::ringingLock;
-    }
-    if (status == QStringLiteral("locked")) {
+    case LockStatus::Locked:
         // An unlock challenge always lasts one minute, whatever the chosen duration.
         return text::unlock(QString::fromStdString(longLabel(ChallengeDuration::oneMinute)));
-    }
-    if (status == QStringLiteral("unlocked")) {
+    case LockStatus::Unlocked:
         return text::unlockedUntil(QString::fromStdString(
             clock_.calendar().shortTime(*controller_.state().settingsUnlockedUntil)));
+    case LockStatus::None:
+        break;
     }
     return {};
 }
 
 QString HomeScreenModel::lockStatusSymbol() const {
-    const QString status = lockStatus();
-    if (status == QStringLiteral("ringing")) {
+    switch (lockStatus()) {
+    case LockStatus::Ringing:
         return QStringLiteral("alarm.waves.left.and.right.fill");
-    }
-    if (status == QStringLiteral("locked")) {
+    case LockStatus::Locked:
         return QStringLiteral("lock.fill");
-    }
-    if (status == QStringLiteral("unlocked")) {
+    case LockStatus::Unlocked:
         return QStringLiteral("lock.open.fill");
+    case LockStatus::None:
+        break;
     }
     return {};
 }
@@ -444,7 +444,7 @@ void HomeScreenModel::setLocksSettings(bool locks) {
 }
 
 void HomeScreenModel::unlock() {
-    if (lockStatus() == QStringLiteral("locked")) {
+    if (lockStatus() == LockStatus::Locked) {
         controller_.requestUnlock();
     }
 }

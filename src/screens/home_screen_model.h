@@ -28,6 +28,12 @@ class WeekdayPickerModel;
 // disabled writes nothing. Symbols are named ("alarm.fill"); the view maps them to glyphs.
 class HomeScreenModel : public QObject {
     Q_OBJECT
+
+public:
+    // The settings lock's row: hidden (None), open for a while, closed, or held by a ring.
+    enum class LockStatus { None, Unlocked, Locked, Ringing };
+    Q_ENUM(LockStatus)
+
     // Frame and the notice alert.
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(bool noticeVisible READ noticeVisible NOTIFY changed)
@@ -72,7 +78,7 @@ class HomeScreenModel : public QObject {
     Q_PROPERTY(QString lockFootnote READ lockFootnote NOTIFY changed)
     // The lock status row: "" (none), "ringing" (orange label), "locked" (a button that stays
     // enabled) or "unlocked" (a label in the secondary colour).
-    Q_PROPERTY(QString lockStatus READ lockStatus NOTIFY changed)
+    Q_PROPERTY(LockStatus lockStatus READ lockStatus NOTIFY changed)
     Q_PROPERTY(QString lockStatusText READ lockStatusText NOTIFY changed)
     Q_PROPERTY(QString lockStatusSymbol READ lockStatusSymbol NOTIFY changed)
 
@@ -155,7 +161,7 @@ public:
     QString lockSymbol() const { return QStringLiteral("lock.fill"); }
     bool locksSettings() const;
     QString lockFootnote() const;
-    QString lockStatus() const;
+    LockStatus lockStatus() const;
     QString lockStatusText() const;
     QString lockStatusSymbol() const;
 

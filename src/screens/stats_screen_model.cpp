@@ -132,15 +132,14 @@ QVariantList StatsScreenModel::choices() const {
     };
 }
 
-QString StatsScreenModel::content() const {
+StatsScreenModel::Content StatsScreenModel::content() const {
     if (samples_.empty()) {
-        return QStringLiteral("empty");
+        return Content::Empty;
     }
     if (metric_ == StatsMetric::evolution) {
-        return QStringLiteral("evolution");
+        return Content::Evolution;
     }
-    return grouping_ == StatsGrouping::wholeWeek ? QStringLiteral("summary")
-                                                 : QStringLiteral("weekdays");
+    return grouping_ == StatsGrouping::wholeWeek ? Content::Summary : Content::Weekdays;
 }
 
 QString StatsScreenModel::emptyTitle() const {
@@ -222,13 +221,18 @@ void StatsScreenModel::refresh() {
     weekdays_.clear();
     evolution_.clear();
     trends_.clear();
-    const QString shown = content();
-    if (shown == QLatin1String("summary")) {
+    switch (content()) {
+    case Content::Summary:
         summary_ = summaryOf(samples_);
-    } else if (shown == QLatin1String("weekdays")) {
+        break;
+    case Content::Weekdays:
         weekdays_ = weekdaysOf();
-    } else if (shown == QLatin1String("evolution")) {
+        break;
+    case Content::Evolution:
         evolution_ = evolutionOf();
+        break;
+    case Content::Empty:
+        break;
     }
     emit changed();
 }

@@ -46,6 +46,13 @@ inline constexpr std::string_view statsPeriodKey = "stats.period";
 // for clock measures.
 class StatsScreenModel : public QObject {
     Q_OBJECT
+
+public:
+    // What the screen shows: no wakes yet, the week's summary, the weekdays' rows, or the
+    // evolution's charts.
+    enum class Content { Empty, Summary, Weekdays, Evolution };
+    Q_ENUM(Content)
+
     Q_PROPERTY(QString title READ title CONSTANT)
 
     // The three segmented choices: { title, labels, index }, in the order metric, grouping,
@@ -53,7 +60,7 @@ class StatsScreenModel : public QObject {
     Q_PROPERTY(QVariantList choices READ choices NOTIFY changed)
 
     // "empty", "summary", "weekdays" or "evolution".
-    Q_PROPERTY(QString content READ content NOTIFY changed)
+    Q_PROPERTY(Content content READ content NOTIFY changed)
     Q_PROPERTY(QString emptyTitle READ emptyTitle CONSTANT)
     Q_PROPERTY(QString emptySymbol READ emptySymbol CONSTANT)
     Q_PROPERTY(QString emptyDescription READ emptyDescription NOTIFY changed)
@@ -73,7 +80,7 @@ public:
 
     QString title() const;
     QVariantList choices() const;
-    QString content() const;
+    Content content() const;
     QString emptyTitle() const;
     QString emptySymbol() const { return QStringLiteral("chart.xyaxis.line"); }
     QString emptyDescription() const;

@@ -132,8 +132,8 @@ Rectangle {
             Layout.fillWidth: true
             Layout.minimumHeight: 56
             radius: 14
-            color: view.model.flash === "correct" ? Qt.rgba(0.19, 0.82, 0.35, 0.35)
-                 : view.model.flash === "wrong" ? Qt.rgba(1, 0.27, 0.23, 0.4)
+            color: view.model.flash === ChallengeScreenModel.Correct ? Qt.rgba(0.19, 0.82, 0.35, 0.35)
+                 : view.model.flash === ChallengeScreenModel.Wrong ? Qt.rgba(1, 0.27, 0.23, 0.4)
                  : Qt.rgba(1, 1, 1, 0.08)
             // The box keeps the keyboard focus; to a screen reader it is the answer's field,
             // named by the problem, so a new problem is read out as soon as it shows.

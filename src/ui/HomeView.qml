@@ -187,7 +187,7 @@ Rectangle {
                 }
                 FormRow {
                     enabled: home.model.canEdit
-                    separator: home.model.lockStatus !== ""
+                    separator: home.model.lockStatus !== HomeScreenModel.None
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 4
@@ -214,21 +214,21 @@ Rectangle {
                     }
                 }
                 Loader {
-                    active: home.model.lockStatus !== ""
+                    active: home.model.lockStatus !== HomeScreenModel.None
                     visible: active
                     Layout.fillWidth: true
                     sourceComponent: FormRow {
                         separator: false
                         SymbolLabel {
-                            visible: home.model.lockStatus !== "locked"
+                            visible: home.model.lockStatus !== HomeScreenModel.Locked
                             Layout.fillWidth: true
                             symbol: home.model.lockStatusSymbol
                             text: home.model.lockStatusText
-                            color: home.model.lockStatus === "ringing" ? Theme.orange : Theme.secondary
-                            symbolColor: home.model.lockStatus === "ringing" ? Theme.orange : Theme.secondary
+                            color: home.model.lockStatus === HomeScreenModel.Ringing ? Theme.orange : Theme.secondary
+                            symbolColor: home.model.lockStatus === HomeScreenModel.Ringing ? Theme.orange : Theme.secondary
                         }
                         BareButton {
-                            visible: home.model.lockStatus === "locked"
+                            visible: home.model.lockStatus === HomeScreenModel.Locked
                             Layout.fillWidth: true
                             Accessible.name: home.model.lockStatusText
                             onClicked: home.model.unlock()

@@ -50,7 +50,7 @@ StatsPage {
 
     // No wakes in the window.
     FormSection {
-        visible: stats.model.content === "empty"
+        visible: stats.model.content === StatsScreenModel.Empty
         FormRow {
             separator: false
             ColumnLayout {
@@ -89,7 +89,7 @@ StatsPage {
 
     Loader {
         Layout.fillWidth: true
-        active: stats.model.content === "summary"
+        active: stats.model.content === StatsScreenModel.Summary
         visible: active
         sourceComponent: SummarySections {
             summary: stats.model.summary
@@ -98,11 +98,11 @@ StatsPage {
 
     // By weekday.
     FormSection {
-        visible: stats.model.content === "weekdays"
+        visible: stats.model.content === StatsScreenModel.Weekdays
         header: stats.model.weekdays.header ?? ""
         footer: stats.model.weekdays.footer ?? ""
         Repeater {
-            model: stats.model.content === "weekdays" ? 7 : 0
+            model: stats.model.content === StatsScreenModel.Weekdays ? 7 : 0
             delegate: FormRow {
                 id: day
                 required property int index
@@ -161,7 +161,7 @@ StatsPage {
     Loader {
         Layout.fillWidth: true
         active: false
-        visible: stats.model.content === "evolution"
+        visible: stats.model.content === StatsScreenModel.Evolution
         onVisibleChanged: if (visible)
                               active = true
         Component.onCompleted: active = visible

@@ -206,14 +206,14 @@ private slots:
         const double before = s.model->challenge().progress;
         const QString prompt = s.model->prompt();
         s.answerWrong();
-        QCOMPARE(s.model->flashName(), "wrong");
+        QCOMPARE(s.model->flash(), ChallengeScreenModel::Flash::Wrong);
         QCOMPARE(s.model->shakes(), 1);
         QCOMPARE(s.model->prompt(), prompt);
         QCOMPARE(s.model->challenge().progress, before - 5);
         s.h.advance(0.3);
-        QCOMPARE(s.model->flashName(), "wrong");
+        QCOMPARE(s.model->flash(), ChallengeScreenModel::Flash::Wrong);
         s.h.advance(0.1);
-        QCOMPARE(s.model->flashName(), QString());
+        QCOMPARE(s.model->flash(), ChallengeScreenModel::Flash::None);
         QCOMPARE(succeeded.count(), 1);
         QCOMPARE(failed.count(), 1);
     }

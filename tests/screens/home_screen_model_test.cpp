@@ -115,7 +115,7 @@ private slots:
         QVERIFY(m.canEdit());
         QCOMPARE(m.alarmFooter(), text::alarmFooterWhileOff);
         QCOMPARE(m.lockFootnote(), text::lockOnFootnote);
-        QCOMPARE(m.lockStatus(), QString());
+        QCOMPARE(m.lockStatus(), HomeScreenModel::LockStatus::None);
         QVERIFY(!m.overrideEnabled());
         QCOMPARE(m.overrideFootnote(), "Cambia la hora solo de la próxima alarma.");
         QCOMPARE(s.pickerTitles(), QStringList{"Hora"});
@@ -130,7 +130,7 @@ private slots:
         s.h.settle();
         QVERIFY(m.alarmOn());
         QCOMPARE(m.alarmFooter(), text::alarmFooterWhileOn);
-        QCOMPARE(m.lockStatus(), "unlocked");
+        QCOMPARE(m.lockStatus(), HomeScreenModel::LockStatus::Unlocked);
         QCOMPARE(m.lockStatusText(), "Desbloqueada hasta las 6:05");
         QCOMPARE(m.lockStatusSymbol(), "lock.open.fill");
         QVERIFY(m.overrideEnabled());
@@ -140,7 +140,7 @@ private slots:
         QVERIFY(m.canEdit());
         s.tickAt(ControllerHarness::at(2026, 3, 2, 6, 5));
         QVERIFY(!m.canEdit());
-        QCOMPARE(m.lockStatus(), "locked");
+        QCOMPARE(m.lockStatus(), HomeScreenModel::LockStatus::Locked);
         QCOMPARE(m.lockStatusSymbol(), "lock.fill");
     }
 
@@ -152,7 +152,7 @@ private slots:
         s.h.settle();
         s.tickAt(ControllerHarness::at(2026, 3, 2, 6, 30));
         QVERIFY(s.m().canEdit());
-        QCOMPARE(s.m().lockStatus(), QString());
+        QCOMPARE(s.m().lockStatus(), HomeScreenModel::LockStatus::None);
         QCOMPARE(s.m().lockStatusText(), QString());
     }
 
@@ -209,7 +209,7 @@ private slots:
         s.h.settle();
 
         QVERIFY(!m.canEdit());
-        QCOMPARE(m.lockStatus(), "ringing");
+        QCOMPARE(m.lockStatus(), HomeScreenModel::LockStatus::Ringing);
         QCOMPARE(m.lockStatusText(), text::ringingLock);
         QCOMPARE(m.lockStatusSymbol(), "alarm.waves.left.and.right.fill");
         QVERIFY(!m.weekdays().isEnabled());

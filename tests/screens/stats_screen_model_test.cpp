@@ -177,7 +177,7 @@ private slots:
         QFETCH(QString, description);
         Stats s({{start - 3600, 60, true}, {start - 86400, 60, true}},
                 {{std::string(statsPeriodKey), period.toStdString()}});
-        QCOMPARE(s.m().content(), QStringLiteral("empty"));
+        QCOMPARE(s.m().content(), StatsScreenModel::Content::Empty);
         QCOMPARE(s.m().emptyTitle(), QStringLiteral("Sin despertares"));
         QCOMPARE(s.m().emptyDescription(), description);
     }
@@ -186,7 +186,7 @@ private slots:
     void oneWakeSummary() {
         Stats s({{ControllerHarness::at(2026, 3, 1, 7, 0), 150}},
                 {{std::string(statsPeriodKey), "always"}});
-        QCOMPARE(s.m().content(), QStringLiteral("summary"));
+        QCOMPARE(s.m().content(), StatsScreenModel::Content::Summary);
         const QVariantMap summary = s.m().summary();
         QCOMPARE(summary["countLabel"].toString(), QStringLiteral("Despertares"));
         QCOMPARE(summary["count"].toString(), QStringLiteral("1"));
@@ -227,7 +227,7 @@ private slots:
                 {calendar.addingDays(ControllerHarness::at(2026, 3, 2, 5, 0), -7 * week), 540});
         }
         Stats s(mondays, {{std::string(statsGroupingKey), "byWeekday"}});
-        QCOMPARE(s.m().content(), QStringLiteral("weekdays"));
+        QCOMPARE(s.m().content(), StatsScreenModel::Content::Weekdays);
         const QVariantMap section = s.m().weekdays();
         QCOMPARE(section["header"].toString(), QStringLiteral("Promedio por día"));
         QCOMPARE(section["footer"].toString(),
@@ -279,7 +279,7 @@ private slots:
                 {{std::string(statsMetricKey), "evolution"},
                  {std::string(statsGroupingKey), grouping.toStdString()},
                  {std::string(statsPeriodKey), "always"}});
-        QCOMPARE(s.m().content(), QStringLiteral("evolution"));
+        QCOMPARE(s.m().content(), StatsScreenModel::Content::Evolution);
         QCOMPARE(s.charts().size(), 3);
         const QVariantMap first = s.chart(0);
         QCOMPARE(first["showSymbols"].toBool(), symbols);
@@ -430,7 +430,7 @@ private slots:
     // The screen follows the controller: a wake completed while it is open shows at once.
     void followsTheHistory() {
         Stats s;
-        QCOMPARE(s.m().content(), QStringLiteral("empty"));
+        QCOMPARE(s.m().content(), StatsScreenModel::Content::Empty);
         s.h.enableWeekdays(7, 0);
         const Timestamp seven = ControllerHarness::at(2026, 3, 2, 7, 0);
         s.h.advanceTo(seven + 2);
@@ -439,7 +439,7 @@ private slots:
         QVERIFY(s.c->challenge().has_value());
         s.c->complete(*s.c->challenge(), 10, 0);
         s.h.settle();
-        QCOMPARE(s.m().content(), QStringLiteral("summary"));
+        QCOMPARE(s.m().content(), StatsScreenModel::Content::Summary);
         QCOMPARE(s.m().summary()["count"].toString(), QStringLiteral("1"));
     }
 };
