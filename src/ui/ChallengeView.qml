@@ -7,7 +7,7 @@ import QtQuick.Layouts
 Rectangle {
     id: view
 
-    required property var model
+    required property ChallengeScreenModel model
 
     gradient: Gradient {
         GradientStop {

@@ -7,7 +7,7 @@ import Albrisa
 ColumnLayout {
     id: info
 
-    required property var model
+    required property HomeInfoModel model
 
     spacing: 28
 

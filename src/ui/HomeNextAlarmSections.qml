@@ -7,7 +7,7 @@ import Albrisa
 ColumnLayout {
     id: sections
 
-    required property var model
+    required property HomeScreenModel model
 
     spacing: 28
 

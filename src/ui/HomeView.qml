@@ -7,9 +7,9 @@ import QtQuick.Layouts
 Rectangle {
     id: home
 
-    property var model: null
+    property HomeScreenModel model: null
     // The information sections' model; without one they are left out.
-    property var info: null
+    property HomeInfoModel info: null
 
     color: Theme.groupedBackground
 

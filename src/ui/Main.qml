@@ -1,13 +1,14 @@
 import QtQuick
+import Albrisa
 
 // Albrisa's one window: phone-sized on a desktop, full screen where the shell decides.
 Window {
     id: window
 
-    required property var root
-    property var home: null
-    property var info: null
-    property var stats: null
+    required property RootScreenModel root
+    property HomeScreenModel home: null
+    property HomeInfoModel info: null
+    property StatsScreenModel stats: null
 
     width: 390
     height: 844

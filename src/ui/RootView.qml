@@ -1,4 +1,5 @@
 import QtQuick
+import Albrisa
 
 // The window's content: the home screen with its navigation stack (statistics, a weekday's
 // summary), and over it the challenge cover while the controller holds a request. Only the
@@ -6,10 +7,10 @@ import QtQuick
 Item {
     id: rootView
 
-    required property var root
-    property var home: null
-    property var info: null
-    property var stats: null
+    required property RootScreenModel root
+    property HomeScreenModel home: null
+    property HomeInfoModel info: null
+    property StatsScreenModel stats: null
 
     // The window's pop-ups belong to the screens under the cover. Made with the first cover and
     // kept: until then no pop-up needs hiding.

@@ -8,7 +8,7 @@ StatsPage {
     id: stats
     objectName: "statsView"
 
-    required property var model
+    required property StatsScreenModel model
     signal weekdayChosen(int weekday)
 
     title: stats.model.title

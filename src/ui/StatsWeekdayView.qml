@@ -1,4 +1,5 @@
 import QtQuick
+import Albrisa
 import QtQuick.Layouts
 
 // One weekday's summary, pushed from its row of the statistics screen; it follows the
@@ -6,7 +7,7 @@ import QtQuick.Layouts
 StatsPage {
     id: page
 
-    required property var model
+    required property StatsScreenModel model
     required property int weekday
     readonly property var detail: {
         page.model.summary // redrawn with the screen
