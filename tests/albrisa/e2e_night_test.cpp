@@ -83,6 +83,11 @@ struct Night {
         accessibility = std::make_unique<AccessibilityBus>(*bus);
         service = std::make_unique<ServiceHarness>(*bus, serviceArguments_);
         service->service.enableSound();
+        // A new user's settings but for the hour, twelve hours away: the alarm switched on
+        // below must not ring during the test, whatever the hour of the run.
+        AlbrisaState firstStart = alarmSwitchedOn();
+        firstStart.settings.isEnabled = false;
+        writeState(storePath, firstStart);
         app = std::make_unique<AppProcess>(*bus, storePath);
         app->showOn(display.name());
         return notifications.registerOn(bus->connection()) && accessibility->start() &&
