@@ -56,6 +56,47 @@ template <typename Read> std::string readFailure(const Read& read) {
     return read ? std::string() : read.error();
 }
 
+// The two halves' stores, in the one data file.
+struct ServiceStores {
+    std::unique_ptr<AlarmDatabase> alarms;
+    std::unique_ptr<NotificationStore> requests;
+};
+
+// Opens the data file for both halves (read-only with the cause when it cannot be written; a
+// damaged file is kept aside and the service starts empty), or says why it cannot.
+std::expected<ServiceStores, std::string> openStores(const std::filesystem::path& path) {
+    ServiceStores stores;
+    const auto opened = openDataFile(
+        path, QDateTime::currentDateTimeUtc(),
+        [&](const std::optional<std::string>& readOnly) -> std::expected<void, std::string> {
+            auto alarms =
+                readOnly ? AlarmDatabase::openReadOnly(path, *readOnly) : AlarmDatabase::open(path);
+            if (!alarms) {
+                return std::unexpected(alarms.error());
+            }
+            auto requests = readOnly ? NotificationStore::openReadOnly(path, *readOnly)
+                                     : NotificationStore::open(path);
+            if (!requests) {
+                return std::unexpected(requests.error());
+            }
+            // A file that opens may still hold tables the service cannot read.
+            for (const std::string& failure :
+                 {readFailure((*alarms)->alarms()), readFailure((*requests)->requests()),
+                  readFailure((*requests)->delivered()), readFailure((*requests)->categories())}) {
+                if (!failure.empty()) {
+                    return std::unexpected(failure);
+                }
+            }
+            stores.alarms = std::move(*alarms);
+            stores.requests = std::move(*requests);
+            return {};
+        });
+    if (!opened) {
+        return std::unexpected(opened.error());
+    }
+    return stores;
+}
+
 std::filesystem::path defaultSoundDirectory() {
     const auto resources = findResourceDirectory();
     return resources ? soundDirectory(*resources) : std::filesystem::path();
@@ -85,36 +126,12 @@ int main(int argc, char* argv[]) {
     }
 
     const auto databasePath = options->dataDirectory / "alarms.sqlite";
-    std::unique_ptr<AlarmDatabase> database;
-    std::unique_ptr<NotificationStore> notificationStore;
-    const auto opened = openDataFile(
-        databasePath, QDateTime::currentDateTimeUtc(),
-        [&](const std::optional<std::string>& readOnly) -> std::expected<void, std::string> {
-            auto alarms = readOnly ? AlarmDatabase::openReadOnly(databasePath, *readOnly)
-                                   : AlarmDatabase::open(databasePath);
-            if (!alarms) {
-                return std::unexpected(alarms.error());
-            }
-            auto requests = readOnly ? NotificationStore::openReadOnly(databasePath, *readOnly)
-                                     : NotificationStore::open(databasePath);
-            if (!requests) {
-                return std::unexpected(requests.error());
-            }
-            // A file that opens may still hold tables the service cannot read.
-            for (const std::string& failure :
-                 {readFailure((*alarms)->alarms()), readFailure((*requests)->requests()),
-                  readFailure((*requests)->delivered()), readFailure((*requests)->categories())}) {
-                if (!failure.empty()) {
-                    return std::unexpected(failure);
-                }
-            }
-            database = std::move(*alarms);
-            notificationStore = std::move(*requests);
-            return {};
-        });
-    if (!opened) {
-        return fail("cannot open " + databasePath.string() + ": " + opened.error());
+    auto stores = openStores(databasePath);
+    if (!stores) {
+        return fail("cannot open " + databasePath.string() + ": " + stores.error());
     }
+    AlarmDatabase* database = stores->alarms.get();
+    NotificationStore* notificationStore = stores->requests.get();
     const SoundLibrary sounds =
         SoundLibrary::load(options->soundDirectory.value_or(defaultSoundDirectory()));
     SilentSoundPlayer silent;
@@ -186,24 +203,8 @@ int main(int argc, char* argv[]) {
                      [&](const QString& id) { actions.openChallenge(id); });
     QObject::connect(&presenter, &AlertPresenter::dismissed, &scheduler,
                      [&](const QString& id) { (void)scheduler.stop(id.toStdString()); });
-    // Without the permission nothing may ring.
-    QObject::connect(&authorization, &AuthorizationState::changed, &scheduler, [&] {
-        if (!authorization.isGranted()) {
-            scheduler.cancelAll();
-        }
-    });
-
-    // Without the permission no notification may be delivered.
-    QObject::connect(&notificationAuthorization, &AuthorizationState::changed,
-                     &notificationScheduler, [&] {
-                         if (notificationAuthorization.isGranted()) {
-                             return;
-                         }
-                         if (auto removed = notificationScheduler.removeAllPending(); !removed) {
-                             qWarning("albrisa-alarmd: could not remove notification requests: %s",
-                                      removed.error().c_str());
-                         }
-                     });
+    scheduler.followAuthorization(authorization);
+    notificationScheduler.followAuthorization(notificationAuthorization);
 
     AlarmManager manager(scheduler, authorization, prompt, sounds,
                          AlarmManager::Limits{.platformVersion = options->platformVersion,

@@ -2,6 +2,7 @@
 
 #include "alarmd/alarms/alarm_database.h"
 #include "alarmd/alarms/alarm_timing.h"
+#include "alarmd/store/authorization_state.h"
 #include "alarmd/wakeups/instant_timer.h"
 #include "alarmd/wakeups/service_clock.h"
 
@@ -244,6 +245,14 @@ std::expected<void, std::string> AlarmScheduler::cancel(const std::string& id) {
     arm();
     emit alarmsChanged();
     return removed;
+}
+
+void AlarmScheduler::followAuthorization(const AuthorizationState& authorization) {
+    connect(&authorization, &AuthorizationState::changed, this, [this, &authorization] {
+        if (!authorization.isGranted()) {
+            cancelAll();
+        }
+    });
 }
 
 void AlarmScheduler::cancelAll() {

@@ -14,6 +14,8 @@
 
 namespace albrisa::alarmd {
 
+class AuthorizationState;
+
 class AlarmDatabase;
 class InstantTimer;
 class ServiceClock;
@@ -58,6 +60,8 @@ public:
     // could not be written yet.
     std::expected<void, std::string> cancel(const std::string& id);
     void cancelAll();
+    // Without the permission nothing may ring: every alarm is cancelled when it is taken away.
+    void followAuthorization(const AuthorizationState& authorization);
     // Ends the ring: a fixed alarm is then done, a weekly one waits for its next instant. Fails
     // when the change could not be written yet.
     std::expected<void, std::string> stop(const std::string& id);

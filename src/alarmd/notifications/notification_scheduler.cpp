@@ -3,6 +3,7 @@
 #include "alarmd/alarm_rules.h"
 #include "alarmd/notifications/notification_store.h"
 #include "alarmd/notifications/notification_trigger.h"
+#include "alarmd/store/authorization_state.h"
 #include "alarmd/wakeups/instant_timer.h"
 #include "alarmd/wakeups/service_clock.h"
 
@@ -125,6 +126,18 @@ std::expected<void, std::string> NotificationScheduler::removePending(const QStr
                   [&](const NotificationRequest& request) { return asked.contains(request.id); });
     arm();
     return {};
+}
+
+void NotificationScheduler::followAuthorization(const AuthorizationState& authorization) {
+    connect(&authorization, &AuthorizationState::changed, this, [this, &authorization] {
+        if (authorization.isGranted()) {
+            return;
+        }
+        if (auto removed = removeAllPending(); !removed) {
+            qWarning("albrisa-alarmd: could not remove notification requests: %s",
+                     removed.error().c_str());
+        }
+    });
 }
 
 std::expected<void, std::string> NotificationScheduler::removeAllPending() {

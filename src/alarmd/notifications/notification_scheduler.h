@@ -13,6 +13,8 @@
 
 namespace albrisa::alarmd {
 
+class AuthorizationState;
+
 class InstantTimer;
 class NotificationStore;
 class ServiceClock;
@@ -48,6 +50,9 @@ public:
     // Unknown ids are no change (and cost no write).
     std::expected<void, std::string> removePending(const QStringList& ids);
     std::expected<void, std::string> removeAllPending();
+    // Without the permission no notification may be delivered: every pending request is removed
+    // when it is taken away.
+    void followAuthorization(const AuthorizationState& authorization);
     std::expected<void, std::string> removeDelivered(const QStringList& ids);
     std::expected<void, std::string> setCategories(std::vector<NotificationCategory> categories);
 
