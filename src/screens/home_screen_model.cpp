@@ -73,16 +73,8 @@ bool HomeScreenModel::noticeVisible() const {
     return controller_.notice().has_value();
 }
 
-QString HomeScreenModel::noticeTitle() const {
-    return text::noticeTitle;
-}
-
 QString HomeScreenModel::noticeMessage() const {
     return controller_.noticeText();
-}
-
-QString HomeScreenModel::noticeButton() const {
-    return text::noticeOk;
 }
 
 // Permission
@@ -113,10 +105,6 @@ QString HomeScreenModel::permissionButton() const {
 
 // Alarm section
 
-QString HomeScreenModel::alarmHeader() const {
-    return text::alarmHeader;
-}
-
 QString HomeScreenModel::alarmFooter() const {
     const AlarmSettings& settings = controller_.state().settings;
     if (!settings.locksSettings) {
@@ -129,10 +117,6 @@ bool HomeScreenModel::canEdit() const {
     return !controller_.isLocked() && !controller_.isBusy();
 }
 
-QString HomeScreenModel::alarmSwitchLabel() const {
-    return text::alarmSwitch;
-}
-
 bool HomeScreenModel::alarmOn() const {
     return controller_.state().settings.isEnabled;
 }
@@ -141,20 +125,12 @@ QObject* HomeScreenModel::weekdayPicker() const {
     return weekdayPicker_;
 }
 
-QString HomeScreenModel::sameTimeLabel() const {
-    return text::sameTimeEveryDay;
-}
-
 bool HomeScreenModel::sameTimeEveryDay() const {
     return controller_.state().settings.sameTimeEveryDay;
 }
 
 QList<QObject*> HomeScreenModel::timePickers() const {
     return QList<QObject*>(shownTimePickers_.begin(), shownTimePickers_.end());
-}
-
-QString HomeScreenModel::overrideLabel() const {
-    return text::overrideSwitch;
 }
 
 bool HomeScreenModel::overrideOn() const {
@@ -187,10 +163,6 @@ QObject* HomeScreenModel::difficultyPicker() const {
 
 QObject* HomeScreenModel::durationPicker() const {
     return durationPicker_;
-}
-
-QString HomeScreenModel::lockLabel() const {
-    return text::lockSwitch;
 }
 
 bool HomeScreenModel::locksSettings() const {
@@ -248,10 +220,6 @@ QString HomeScreenModel::lockStatusSymbol() const {
 
 // Next-alarm section
 
-QString HomeScreenModel::nextHeader() const {
-    return text::nextHeader;
-}
-
 QString HomeScreenModel::nextFooter() const {
     return text::nextFooter(int(controller_.sounds().sounds().size()));
 }
@@ -260,21 +228,9 @@ bool HomeScreenModel::hasNextAlarm() const {
     return controller_.nextAlarmDate().has_value();
 }
 
-QString HomeScreenModel::noNextAlarmText() const {
-    return text::noNextAlarm;
-}
-
-QString HomeScreenModel::ringsLabel() const {
-    return text::rings;
-}
-
 QString HomeScreenModel::ringsText() const {
     const auto next = controller_.nextAlarmDate();
     return next ? dayAndTimeText(*next) : QString();
-}
-
-QString HomeScreenModel::remainingLabel() const {
-    return text::remaining;
 }
 
 QString HomeScreenModel::remainingText() const {
@@ -285,10 +241,6 @@ QString HomeScreenModel::remainingText() const {
 
 bool HomeScreenModel::hasSound() const {
     return previewFile().has_value();
-}
-
-QString HomeScreenModel::soundLabel() const {
-    return text::daySound;
 }
 
 QString HomeScreenModel::soundTitle() const {
@@ -330,10 +282,6 @@ bool HomeScreenModel::dismissedVisible() const {
     return controller_.nextDismissedOccurrence().has_value();
 }
 
-QString HomeScreenModel::dismissedLabel() const {
-    return text::dismissed;
-}
-
 QString HomeScreenModel::dismissedText() const {
     const auto dismissed = controller_.nextDismissedOccurrence();
     return dismissed ? dayAndTimeText(*dismissed) : QString();
@@ -341,25 +289,13 @@ QString HomeScreenModel::dismissedText() const {
 
 // Test section
 
-QString HomeScreenModel::testButton() const {
-    return text::testButton;
-}
-
 bool HomeScreenModel::testEnabled() const {
     return controller_.authorization() != AlarmAuthorization::denied;
-}
-
-QString HomeScreenModel::testFooter() const {
-    return text::testFooter;
 }
 
 bool HomeScreenModel::testScheduledVisible() const {
     const auto& test = controller_.state().test;
     return test && test->occurrence > controller_.now();
-}
-
-QString HomeScreenModel::testScheduledLabel() const {
-    return text::testScheduled;
 }
 
 QString HomeScreenModel::testScheduledText() const {

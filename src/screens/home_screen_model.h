@@ -37,9 +37,7 @@ public:
     // Frame and the notice alert.
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(bool noticeVisible READ noticeVisible NOTIFY changed)
-    Q_PROPERTY(QString noticeTitle READ noticeTitle CONSTANT)
     Q_PROPERTY(QString noticeMessage READ noticeMessage NOTIFY changed)
-    Q_PROPERTY(QString noticeButton READ noticeButton CONSTANT)
 
     // Permission section, shown while the app has no permission.
     Q_PROPERTY(bool permissionVisible READ permissionVisible NOTIFY changed)
@@ -50,20 +48,16 @@ public:
     Q_PROPERTY(QString permissionButton READ permissionButton NOTIFY changed)
 
     // Alarm section.
-    Q_PROPERTY(QString alarmHeader READ alarmHeader CONSTANT)
     // Empty when the section has no footer.
     Q_PROPERTY(QString alarmFooter READ alarmFooter NOTIFY changed)
     // Not locked and no wake in progress: the alarm section's controls are enabled.
     Q_PROPERTY(bool canEdit READ canEdit NOTIFY changed)
-    Q_PROPERTY(QString alarmSwitchLabel READ alarmSwitchLabel CONSTANT)
     Q_PROPERTY(QString alarmSwitchSymbol READ alarmSwitchSymbol CONSTANT)
     Q_PROPERTY(bool alarmOn READ alarmOn NOTIFY changed)
     Q_PROPERTY(QObject* weekdayPicker READ weekdayPicker CONSTANT)
-    Q_PROPERTY(QString sameTimeLabel READ sameTimeLabel CONSTANT)
     Q_PROPERTY(bool sameTimeEveryDay READ sameTimeEveryDay NOTIFY changed)
     // The time pickers (TimePickerModel): "Hora", or one per chosen day, Monday first.
     Q_PROPERTY(QList<QObject*> timePickers READ timePickers NOTIFY timePickersChanged)
-    Q_PROPERTY(QString overrideLabel READ overrideLabel CONSTANT)
     Q_PROPERTY(QString overrideSymbol READ overrideSymbol CONSTANT)
     Q_PROPERTY(bool overrideOn READ overrideOn NOTIFY changed)
     Q_PROPERTY(bool overrideEnabled READ overrideEnabled NOTIFY changed)
@@ -72,7 +66,6 @@ public:
     Q_PROPERTY(QObject* overridePicker READ overridePicker CONSTANT)
     Q_PROPERTY(QObject* difficultyPicker READ difficultyPicker CONSTANT)
     Q_PROPERTY(QObject* durationPicker READ durationPicker CONSTANT)
-    Q_PROPERTY(QString lockLabel READ lockLabel CONSTANT)
     Q_PROPERTY(QString lockSymbol READ lockSymbol CONSTANT)
     Q_PROPERTY(bool locksSettings READ locksSettings NOTIFY changed)
     Q_PROPERTY(QString lockFootnote READ lockFootnote NOTIFY changed)
@@ -83,16 +76,11 @@ public:
     Q_PROPERTY(QString lockStatusSymbol READ lockStatusSymbol NOTIFY changed)
 
     // Next-alarm section.
-    Q_PROPERTY(QString nextHeader READ nextHeader CONSTANT)
     Q_PROPERTY(QString nextFooter READ nextFooter CONSTANT)
     Q_PROPERTY(bool hasNextAlarm READ hasNextAlarm NOTIFY changed)
-    Q_PROPERTY(QString noNextAlarmText READ noNextAlarmText CONSTANT)
-    Q_PROPERTY(QString ringsLabel READ ringsLabel CONSTANT)
     Q_PROPERTY(QString ringsText READ ringsText NOTIFY changed)
-    Q_PROPERTY(QString remainingLabel READ remainingLabel CONSTANT)
     Q_PROPERTY(QString remainingText READ remainingText NOTIFY changed)
     Q_PROPERTY(bool hasSound READ hasSound NOTIFY changed)
-    Q_PROPERTY(QString soundLabel READ soundLabel CONSTANT)
     Q_PROPERTY(QString soundTitle READ soundTitle NOTIFY changed)
     Q_PROPERTY(bool previewPlaying READ previewPlaying NOTIFY changed)
     Q_PROPERTY(QString previewLabel READ previewLabel NOTIFY changed)
@@ -101,16 +89,12 @@ public:
     Q_PROPERTY(QString dismissLabel READ dismissLabel NOTIFY changed)
     Q_PROPERTY(QString dismissSymbol READ dismissSymbol CONSTANT)
     Q_PROPERTY(bool dismissedVisible READ dismissedVisible NOTIFY changed)
-    Q_PROPERTY(QString dismissedLabel READ dismissedLabel CONSTANT)
     Q_PROPERTY(QString dismissedText READ dismissedText NOTIFY changed)
 
     // Test section.
-    Q_PROPERTY(QString testButton READ testButton CONSTANT)
     Q_PROPERTY(QString testSymbol READ testSymbol CONSTANT)
     Q_PROPERTY(bool testEnabled READ testEnabled NOTIFY changed)
-    Q_PROPERTY(QString testFooter READ testFooter CONSTANT)
     Q_PROPERTY(bool testScheduledVisible READ testScheduledVisible NOTIFY changed)
-    Q_PROPERTY(QString testScheduledLabel READ testScheduledLabel CONSTANT)
     Q_PROPERTY(QString testScheduledText READ testScheduledText NOTIFY changed)
 
     // The sections after the test section are HomeInfoModel's.
@@ -123,9 +107,7 @@ public:
 
     QString title() const;
     bool noticeVisible() const;
-    QString noticeTitle() const;
     QString noticeMessage() const;
-    QString noticeButton() const;
 
     bool permissionVisible() const;
     bool permissionDenied() const;
@@ -133,20 +115,16 @@ public:
     QString permissionSymbol() const;
     QString permissionButton() const;
 
-    QString alarmHeader() const;
     QString alarmFooter() const;
     bool canEdit() const;
-    QString alarmSwitchLabel() const;
     QString alarmSwitchSymbol() const { return QStringLiteral("alarm.fill"); }
     bool alarmOn() const;
     QObject* weekdayPicker() const;
     WeekdayPickerModel& weekdays() const { return *weekdayPicker_; }
-    QString sameTimeLabel() const;
     bool sameTimeEveryDay() const;
     QList<QObject*> timePickers() const;
     // The shown time pickers.
     const QList<TimePickerModel*>& times() const { return shownTimePickers_; }
-    QString overrideLabel() const;
     QString overrideSymbol() const { return QStringLiteral("calendar.badge.clock"); }
     bool overrideOn() const;
     bool overrideEnabled() const;
@@ -157,7 +135,6 @@ public:
     DifficultyPickerModel& difficulty() const { return *difficultyPicker_; }
     QObject* durationPicker() const;
     DurationPickerModel& duration() const { return *durationPicker_; }
-    QString lockLabel() const;
     QString lockSymbol() const { return QStringLiteral("lock.fill"); }
     bool locksSettings() const;
     QString lockFootnote() const;
@@ -165,16 +142,11 @@ public:
     QString lockStatusText() const;
     QString lockStatusSymbol() const;
 
-    QString nextHeader() const;
     QString nextFooter() const;
     bool hasNextAlarm() const;
-    QString noNextAlarmText() const;
-    QString ringsLabel() const;
     QString ringsText() const;
-    QString remainingLabel() const;
     QString remainingText() const;
     bool hasSound() const;
-    QString soundLabel() const;
     QString soundTitle() const;
     bool previewPlaying() const;
     QString previewLabel() const;
@@ -183,15 +155,11 @@ public:
     QString dismissLabel() const;
     QString dismissSymbol() const { return QStringLiteral("moon.zzz.fill"); }
     bool dismissedVisible() const;
-    QString dismissedLabel() const;
     QString dismissedText() const;
 
-    QString testButton() const;
     QString testSymbol() const { return QStringLiteral("bell.badge.fill"); }
     bool testEnabled() const;
-    QString testFooter() const;
     bool testScheduledVisible() const;
-    QString testScheduledLabel() const;
     QString testScheduledText() const;
 
     // The alert was dismissed, in any way.

@@ -13,13 +13,13 @@ ColumnLayout {
 
     // Next alarm.
     FormSection {
-        header: sections.model.nextHeader
+        header: Texts.nextHeader
         footer: sections.model.nextFooter
         FormRow {
             visible: !sections.model.hasNextAlarm
             ScreenText {
                 Layout.fillWidth: true
-                text: sections.model.noNextAlarmText
+                text: Texts.noNextAlarmText
                 color: Theme.secondary
                 font.family: Theme.textFamily
                 font.pixelSize: Theme.body
@@ -28,17 +28,17 @@ ColumnLayout {
         }
         ValueRow {
             visible: sections.model.hasNextAlarm
-            label: sections.model.ringsLabel
+            label: Texts.ringsLabel
             value: sections.model.ringsText
         }
         ValueRow {
             visible: sections.model.hasNextAlarm
-            label: sections.model.remainingLabel
+            label: Texts.remainingLabel
             value: sections.model.remainingText
         }
         ValueRow {
             visible: sections.model.hasNextAlarm && sections.model.hasSound
-            label: sections.model.soundLabel
+            label: Texts.soundLabel
             value: sections.model.soundTitle
         }
         FormRow {
@@ -70,25 +70,25 @@ ColumnLayout {
         }
         ValueRow {
             visible: sections.model.dismissedVisible
-            label: sections.model.dismissedLabel
+            label: Texts.dismissedLabel
             value: sections.model.dismissedText
         }
     }
 
     // Test.
     FormSection {
-        footer: sections.model.testFooter
+        footer: Texts.testFooter
         FormRow {
             BareButton {
                 id: testButton
                 Layout.fillWidth: true
                 enabled: sections.model.testEnabled
-                Accessible.name: sections.model.testButton
+                Accessible.name: Texts.testButton
                 onClicked: sections.model.requestTest()
                 contentItem: SymbolLabel {
                     readable: false
                     symbol: sections.model.testSymbol
-                    text: sections.model.testButton
+                    text: Texts.testButton
                     color: testButton.enabled ? Theme.orange : Theme.secondary
                     symbolColor: testButton.enabled ? Theme.orange : Theme.secondary
                 }
@@ -96,7 +96,7 @@ ColumnLayout {
         }
         ValueRow {
             visible: sections.model.testScheduledVisible
-            label: sections.model.testScheduledLabel
+            label: Texts.testScheduledLabel
             value: sections.model.testScheduledText
         }
     }

@@ -86,7 +86,7 @@ Rectangle {
 
             // Alarm.
             FormSection {
-                header: home.model.alarmHeader
+                header: Texts.alarmHeader
                 footer: home.model.alarmFooter
                 FormRow {
                     enabled: home.model.canEdit
@@ -94,12 +94,12 @@ Rectangle {
                         readable: false
                         Layout.fillWidth: true
                         symbol: home.model.alarmSwitchSymbol
-                        text: home.model.alarmSwitchLabel
+                        text: Texts.alarmSwitchLabel
                         color: parent.enabled ? "black" : Theme.secondary
                     }
                     FormSwitch {
                         on: home.model.alarmOn
-                        Accessible.name: home.model.alarmSwitchLabel
+                        Accessible.name: Texts.alarmSwitchLabel
                         onChangeRequested: on => home.model.setAlarmOn(on)
                     }
                 }
@@ -113,7 +113,7 @@ Rectangle {
                     enabled: home.model.canEdit
                     Text {
                         Layout.fillWidth: true
-                        text: home.model.sameTimeLabel
+                        text: Texts.sameTimeLabel
                         color: parent.enabled ? "black" : Theme.secondary
                         font.family: Theme.textFamily
                         font.pixelSize: Theme.body
@@ -121,7 +121,7 @@ Rectangle {
                     }
                     FormSwitch {
                         on: home.model.sameTimeEveryDay
-                        Accessible.name: home.model.sameTimeLabel
+                        Accessible.name: Texts.sameTimeLabel
                         onChangeRequested: on => home.model.setSameTimeEveryDay(on)
                     }
                 }
@@ -144,7 +144,7 @@ Rectangle {
                             readable: false
                             Layout.fillWidth: true
                             symbol: home.model.overrideSymbol
-                            text: home.model.overrideLabel
+                            text: Texts.overrideLabel
                             color: home.model.overrideEnabled ? "black" : Theme.secondary
                         }
                         ScreenText {
@@ -158,7 +158,7 @@ Rectangle {
                     }
                     FormSwitch {
                         on: home.model.overrideOn
-                        Accessible.name: home.model.overrideLabel
+                        Accessible.name: Texts.overrideLabel
                         onChangeRequested: on => home.model.setOverrideOn(on)
                     }
                 }
@@ -195,7 +195,7 @@ Rectangle {
                             readable: false
                             Layout.fillWidth: true
                             symbol: home.model.lockSymbol
-                            text: home.model.lockLabel
+                            text: Texts.lockLabel
                             color: home.model.canEdit ? "black" : Theme.secondary
                         }
                         ScreenText {
@@ -209,7 +209,7 @@ Rectangle {
                     }
                     FormSwitch {
                         on: home.model.locksSettings
-                        Accessible.name: home.model.lockLabel
+                        Accessible.name: Texts.lockLabel
                         onChangeRequested: on => home.model.setLocksSettings(on)
                     }
                 }

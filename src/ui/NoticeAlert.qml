@@ -27,7 +27,7 @@ Dialog {
         topPadding: 18
         leftPadding: 16
         rightPadding: 16
-        text: notice.model ? notice.model.noticeTitle : ""
+        text: Texts.noticeTitle
         font.family: Theme.textFamily
         font.pixelSize: Theme.headline
         font.weight: Font.DemiBold
@@ -50,7 +50,7 @@ Dialog {
         }
         PlainButton {
             anchors.centerIn: parent
-            text: notice.model ? notice.model.noticeButton : ""
+            text: Texts.noticeButton
             onClicked: notice.close()
         }
     }

@@ -20,6 +20,23 @@ class Texts : public QObject {
     Q_PROPERTY(QString okKey MEMBER okKey_ CONSTANT)
     Q_PROPERTY(QString backspaceKey MEMBER backspaceKey_ CONSTANT)
     Q_PROPERTY(QString backspaceName MEMBER backspaceName_ CONSTANT)
+    // The home screen's.
+    Q_PROPERTY(QString noticeTitle MEMBER noticeTitle_ CONSTANT)
+    Q_PROPERTY(QString noticeButton MEMBER noticeButton_ CONSTANT)
+    Q_PROPERTY(QString alarmHeader MEMBER alarmHeader_ CONSTANT)
+    Q_PROPERTY(QString alarmSwitchLabel MEMBER alarmSwitchLabel_ CONSTANT)
+    Q_PROPERTY(QString sameTimeLabel MEMBER sameTimeLabel_ CONSTANT)
+    Q_PROPERTY(QString overrideLabel MEMBER overrideLabel_ CONSTANT)
+    Q_PROPERTY(QString lockLabel MEMBER lockLabel_ CONSTANT)
+    Q_PROPERTY(QString nextHeader MEMBER nextHeader_ CONSTANT)
+    Q_PROPERTY(QString noNextAlarmText MEMBER noNextAlarmText_ CONSTANT)
+    Q_PROPERTY(QString ringsLabel MEMBER ringsLabel_ CONSTANT)
+    Q_PROPERTY(QString remainingLabel MEMBER remainingLabel_ CONSTANT)
+    Q_PROPERTY(QString soundLabel MEMBER soundLabel_ CONSTANT)
+    Q_PROPERTY(QString dismissedLabel MEMBER dismissedLabel_ CONSTANT)
+    Q_PROPERTY(QString testButton MEMBER testButton_ CONSTANT)
+    Q_PROPERTY(QString testFooter MEMBER testFooter_ CONSTANT)
+    Q_PROPERTY(QString testScheduledLabel MEMBER testScheduledLabel_ CONSTANT)
 public:
     using QObject::QObject;
 
@@ -32,6 +49,22 @@ private:
     QString okKey_ = texts::challenge::okKey;
     QString backspaceKey_ = texts::challenge::backspaceKey;
     QString backspaceName_ = texts::challenge::backspaceName;
+    QString noticeTitle_ = texts::home::noticeTitle;
+    QString noticeButton_ = texts::home::noticeOk;
+    QString alarmHeader_ = texts::home::alarmHeader;
+    QString alarmSwitchLabel_ = texts::home::alarmSwitch;
+    QString sameTimeLabel_ = texts::home::sameTimeEveryDay;
+    QString overrideLabel_ = texts::home::overrideSwitch;
+    QString lockLabel_ = texts::home::lockSwitch;
+    QString nextHeader_ = texts::home::nextHeader;
+    QString noNextAlarmText_ = texts::home::noNextAlarm;
+    QString ringsLabel_ = texts::home::rings;
+    QString remainingLabel_ = texts::home::remaining;
+    QString soundLabel_ = texts::home::daySound;
+    QString dismissedLabel_ = texts::home::dismissed;
+    QString testButton_ = texts::home::testButton;
+    QString testFooter_ = texts::home::testFooter;
+    QString testScheduledLabel_ = texts::home::testScheduled;
 };
 
 } // namespace albrisa

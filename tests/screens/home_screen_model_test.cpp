@@ -317,7 +317,7 @@ private slots:
         Home s;
         HomeScreenModel& m = s.m();
         QVERIFY(!m.hasNextAlarm());
-        QCOMPARE(m.noNextAlarmText(), "No hay ninguna alarma programada.");
+        QCOMPARE(texts::home::noNextAlarm, "No hay ninguna alarma programada.");
         QVERIFY(!m.dismissVisible());
         QVERIFY(!m.dismissedVisible());
 
@@ -341,7 +341,7 @@ private slots:
         s.c->closeChallenge();
         s.h.settle();
         QVERIFY(m.dismissedVisible());
-        QCOMPARE(m.dismissedLabel(), "Desactivada");
+        QCOMPARE(texts::home::dismissed, "Desactivada");
         QCOMPARE(m.dismissedText(), "lunes, 7:00");
         QCOMPARE(m.ringsText(), "martes, 7:00");
 
@@ -389,7 +389,7 @@ private slots:
         QVERIFY(sound);
         const QString file = QString::fromStdString(sound->file);
         QVERIFY(m.hasSound());
-        QCOMPARE(m.soundLabel(), "Sonido de ese día");
+        QCOMPARE(texts::home::daySound, "Sonido de ese día");
         QCOMPARE(m.soundTitle(), QString::fromStdString(sound->title));
         QCOMPARE(m.previewLabel(), "Escuchar");
         QCOMPARE(m.previewSymbol(), "play.circle.fill");
@@ -480,8 +480,8 @@ private slots:
         denied.h.settle();
         QVERIFY(!denied.m().alarmOn());
         QVERIFY(denied.m().noticeVisible());
-        QCOMPARE(denied.m().noticeTitle(), "Albrisa");
-        QCOMPARE(denied.m().noticeButton(), "OK");
+        QCOMPARE(texts::home::noticeTitle, "Albrisa");
+        QCOMPARE(texts::home::noticeOk, "OK");
         QCOMPARE(denied.m().noticeMessage(),
                  "Sin permiso para crear alarmas. Actívalo en Ajustes > Albrisa > Alarmas.");
         denied.m().acknowledgeNotice();
@@ -497,7 +497,7 @@ private slots:
         m.acknowledgeNotice();
         QVERIFY(!m.noticeVisible());
         QVERIFY(m.testScheduledVisible());
-        QCOMPARE(m.testScheduledLabel(), "Prueba programada");
+        QCOMPARE(texts::home::testScheduled, "Prueba programada");
         QCOMPARE(m.testScheduledText(), "dentro de 1 minuto");
         s.tickAt(s.c->state().test->occurrence + 1);
         QVERIFY(!m.testScheduledVisible());

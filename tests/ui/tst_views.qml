@@ -27,7 +27,7 @@ Item {
             driver.reset()
             view = createTemporaryObject(rootView, scene, {root: driver.root, home: driver.home})
             verify(view)
-            waitFor(driver.home.testButton, true)
+            waitFor(Texts.testButton, true)
         }
 
         // The visible item whose accessible name or text is `name`, anywhere on screen; with
@@ -164,7 +164,7 @@ Item {
             const phoneWidth = scene.width
             scene.width = data.width
             wait(50)
-            const name = driver.home.sameTimeLabel
+            const name = Texts.sameTimeLabel
             const label = find(name, false)
             const toggle = find(name, true)
             verify(label && toggle && label !== toggle)
@@ -302,7 +302,7 @@ Item {
             tryVerify(() => driver.alarmEnabled())
             const picker = driver.home.overridePicker
             compare(find(picker.accessibleName, true), null)
-            tap(driver.home.overrideLabel)
+            tap(Texts.overrideLabel)
             tryVerify(() => driver.home.overrideOn)
             tap(picker.accessibleName)
             const wheels = findWheels(scene.Overlay.overlay)
@@ -310,7 +310,7 @@ Item {
             wheels[1].currentIndex = 45
             tap(Texts.okKey)
             verify(picker.text.endsWith(":45"), picker.text)
-            tap(driver.home.overrideLabel)
+            tap(Texts.overrideLabel)
             tryVerify(() => !driver.home.overrideOn)
             compare(find(picker.accessibleName, true), null)
         }
