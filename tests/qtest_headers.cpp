@@ -1,1 +1,0 @@
-// Carries the precompiled headers a folder's Qt Test executables reuse.
