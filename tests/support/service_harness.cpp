@@ -1,6 +1,7 @@
 #include "support/service_harness.h"
 
 #include "bus/alarm_service_types.h"
+#include "model/timestamp.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -213,8 +214,8 @@ double now() {
 }
 
 int serviceWeekday(double at) {
-    const QDateTime local = QDateTime::fromSecsSinceEpoch(qint64(std::floor(at + 978307200.0)),
-                                                          QTimeZone(serviceZone.toUtf8()));
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(
+        qint64(std::floor(Timestamp{at}.toUnix())), QTimeZone(serviceZone.toUtf8()));
     return local.date().dayOfWeek() % 7 + 1;
 }
 
