@@ -19,7 +19,7 @@ LAYERS = {
     "alarmd": 7, "screens": 7,
     "alarmd/desktop": 8, "ui": 8,
     "alarmd/alarms": 9, "alarmd/notifications": 9,
-    "albrisa": 10, "albrisactl": 10,
+    "albrisa": 10, "albrisactl": 10, "alarmd/wiring": 10,
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
