@@ -12,7 +12,8 @@ packages=(
     libxcb1-dev libxcb-xtest0-dev
     qt6-declarative-dev qml6-module-qtquick qml6-module-qtquick-controls
     qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-window
-    qml6-module-qtqml-workerscript qml6-module-qtquick-shapes qml6-module-qttest
+    qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
+    qml6-module-qtquick-shapes qml6-module-qttest
     qt6-qpa-plugins fonts-material-design-icons-iconfont fonts-inter
 )
 

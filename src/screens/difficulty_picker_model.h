@@ -7,7 +7,8 @@ namespace albrisa {
 
 // The challenge difficulty as a segmented control ("1 dígito", "2 dígitos", "3 dígitos") with a
 // footnote of example operations.
-class DifficultyPickerModel : public ChoicePickerModel {
+// The base named with its namespace: the QML type registrar finds it only so.
+class DifficultyPickerModel : public albrisa::ChoicePickerModel {
     Q_OBJECT
 public:
     explicit DifficultyPickerModel(QObject* parent = nullptr);

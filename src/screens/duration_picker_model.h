@@ -7,7 +7,8 @@ namespace albrisa {
 
 // The challenge duration as a menu of the twelve durations ("15 s" ... "10 min", in order) with
 // a footnote.
-class DurationPickerModel : public ChoicePickerModel {
+// The base named with its namespace: the QML type registrar finds it only so.
+class DurationPickerModel : public albrisa::ChoicePickerModel {
     Q_OBJECT
 public:
     explicit DurationPickerModel(QObject* parent = nullptr);

@@ -141,7 +141,7 @@ QString HomeInfoModel::lastWakesHeader() const {
     return text::lastWakesHeader;
 }
 
-QObject* HomeInfoModel::lastWakes() const {
+LastWakesModel* HomeInfoModel::lastWakes() const {
     return lastWakes_;
 }
 

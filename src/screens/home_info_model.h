@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/timestamp.h"
+#include "screens/last_wakes_model.h"
 
 #include <QObject>
 #include <QString>
@@ -12,7 +13,6 @@ namespace albrisa {
 
 class AlarmController;
 class Clock;
-class LastWakesModel;
 
 // The home screen's information sections below the test section, in order: alarm volume, app
 // signature (only with an expiry), statistics link, last wakes (only with a history), help and
@@ -52,7 +52,7 @@ class HomeInfoModel : public QObject {
     // Last wakes, shown only with a history: up to seven rows (LastWakesModel), newest first.
     Q_PROPERTY(bool lastWakesVisible READ lastWakesVisible NOTIFY changed)
     Q_PROPERTY(QString lastWakesHeader READ lastWakesHeader CONSTANT)
-    Q_PROPERTY(QObject* lastWakes READ lastWakes CONSTANT)
+    Q_PROPERTY(albrisa::LastWakesModel* lastWakes READ lastWakes CONSTANT)
     // Shown before a row's sound.
     Q_PROPERTY(QString soundSymbol READ soundSymbol CONSTANT)
 
@@ -95,7 +95,7 @@ public:
 
     bool lastWakesVisible() const;
     QString lastWakesHeader() const;
-    QObject* lastWakes() const;
+    LastWakesModel* lastWakes() const;
     LastWakesModel& lastWakeRows() const { return *lastWakes_; }
     QString soundSymbol() const { return QStringLiteral("music.note"); }
 

@@ -121,7 +121,7 @@ bool HomeScreenModel::alarmOn() const {
     return controller_.state().settings.isEnabled;
 }
 
-QObject* HomeScreenModel::weekdayPicker() const {
+WeekdayPickerModel* HomeScreenModel::weekdayPicker() const {
     return weekdayPicker_;
 }
 
@@ -129,8 +129,8 @@ bool HomeScreenModel::sameTimeEveryDay() const {
     return controller_.state().settings.sameTimeEveryDay;
 }
 
-QList<QObject*> HomeScreenModel::timePickers() const {
-    return QList<QObject*>(shownTimePickers_.begin(), shownTimePickers_.end());
+QList<TimePickerModel*> HomeScreenModel::timePickers() const {
+    return QList<TimePickerModel*>(shownTimePickers_.begin(), shownTimePickers_.end());
 }
 
 bool HomeScreenModel::overrideOn() const {
@@ -153,15 +153,15 @@ QString HomeScreenModel::overrideFootnote() const {
     return text::overrideWithoutAlarm;
 }
 
-QObject* HomeScreenModel::overridePicker() const {
+TimePickerModel* HomeScreenModel::overridePicker() const {
     return overridePicker_;
 }
 
-QObject* HomeScreenModel::difficultyPicker() const {
+DifficultyPickerModel* HomeScreenModel::difficultyPicker() const {
     return difficultyPicker_;
 }
 
-QObject* HomeScreenModel::durationPicker() const {
+DurationPickerModel* HomeScreenModel::durationPicker() const {
     return durationPicker_;
 }
 

@@ -2,6 +2,10 @@
 
 #include "model/timestamp.h"
 #include "model/weekday.h"
+#include "screens/difficulty_picker_model.h"
+#include "screens/duration_picker_model.h"
+#include "screens/time_picker_model.h"
+#include "screens/weekday_picker_model.h"
 
 #include <QList>
 #include <QObject>
@@ -16,10 +20,6 @@ namespace albrisa {
 class AlarmAudioPlayer;
 class AlarmController;
 class Clock;
-class DifficultyPickerModel;
-class DurationPickerModel;
-class TimePickerModel;
-class WeekdayPickerModel;
 
 // What the home screen shows and does; the QML view only draws it and forwards the user's
 // input. Everything is read from the controller and the player and redrawn on each of their
@@ -54,18 +54,19 @@ public:
     Q_PROPERTY(bool canEdit READ canEdit NOTIFY changed)
     Q_PROPERTY(QString alarmSwitchSymbol READ alarmSwitchSymbol CONSTANT)
     Q_PROPERTY(bool alarmOn READ alarmOn NOTIFY changed)
-    Q_PROPERTY(QObject* weekdayPicker READ weekdayPicker CONSTANT)
+    Q_PROPERTY(albrisa::WeekdayPickerModel* weekdayPicker READ weekdayPicker CONSTANT)
     Q_PROPERTY(bool sameTimeEveryDay READ sameTimeEveryDay NOTIFY changed)
     // The time pickers (TimePickerModel): "Hora", or one per chosen day, Monday first.
-    Q_PROPERTY(QList<QObject*> timePickers READ timePickers NOTIFY timePickersChanged)
+    Q_PROPERTY(
+        QList<albrisa::TimePickerModel*> timePickers READ timePickers NOTIFY timePickersChanged)
     Q_PROPERTY(QString overrideSymbol READ overrideSymbol CONSTANT)
     Q_PROPERTY(bool overrideOn READ overrideOn NOTIFY changed)
     Q_PROPERTY(bool overrideEnabled READ overrideEnabled NOTIFY changed)
     Q_PROPERTY(QString overrideFootnote READ overrideFootnote NOTIFY changed)
     // The one-off time (TimePickerModel), shown while overrideOn.
-    Q_PROPERTY(QObject* overridePicker READ overridePicker CONSTANT)
-    Q_PROPERTY(QObject* difficultyPicker READ difficultyPicker CONSTANT)
-    Q_PROPERTY(QObject* durationPicker READ durationPicker CONSTANT)
+    Q_PROPERTY(albrisa::TimePickerModel* overridePicker READ overridePicker CONSTANT)
+    Q_PROPERTY(albrisa::DifficultyPickerModel* difficultyPicker READ difficultyPicker CONSTANT)
+    Q_PROPERTY(albrisa::DurationPickerModel* durationPicker READ durationPicker CONSTANT)
     Q_PROPERTY(QString lockSymbol READ lockSymbol CONSTANT)
     Q_PROPERTY(bool locksSettings READ locksSettings NOTIFY changed)
     Q_PROPERTY(QString lockFootnote READ lockFootnote NOTIFY changed)
@@ -119,21 +120,21 @@ public:
     bool canEdit() const;
     QString alarmSwitchSymbol() const { return QStringLiteral("alarm.fill"); }
     bool alarmOn() const;
-    QObject* weekdayPicker() const;
+    WeekdayPickerModel* weekdayPicker() const;
     WeekdayPickerModel& weekdays() const { return *weekdayPicker_; }
     bool sameTimeEveryDay() const;
-    QList<QObject*> timePickers() const;
+    QList<TimePickerModel*> timePickers() const;
     // The shown time pickers.
     const QList<TimePickerModel*>& times() const { return shownTimePickers_; }
     QString overrideSymbol() const { return QStringLiteral("calendar.badge.clock"); }
     bool overrideOn() const;
     bool overrideEnabled() const;
     QString overrideFootnote() const;
-    QObject* overridePicker() const;
+    TimePickerModel* overridePicker() const;
     TimePickerModel& overrideTime() const { return *overridePicker_; }
-    QObject* difficultyPicker() const;
+    DifficultyPickerModel* difficultyPicker() const;
     DifficultyPickerModel& difficulty() const { return *difficultyPicker_; }
-    QObject* durationPicker() const;
+    DurationPickerModel* durationPicker() const;
     DurationPickerModel& duration() const { return *durationPicker_; }
     QString lockSymbol() const { return QStringLiteral("lock.fill"); }
     bool locksSettings() const;

@@ -65,12 +65,13 @@ QString countFooter(StatsPeriod period) {
 }
 
 // The short labels and formatted values of the measures present, in measure order.
-QVariantList measureValues(const std::map<WakeMeasure, double>& values, const Calendar& calendar) {
-    QVariantList lines;
+QList<MeasureValue> measureValues(const std::map<WakeMeasure, double>& values,
+                                  const Calendar& calendar) {
+    QList<MeasureValue> lines;
     for (WakeMeasure measure : allWakeMeasures) {
         if (const auto found = values.find(measure); found != values.end()) {
-            lines.append(QVariantMap{{"label", text::measureShortLabels[index(measure)]},
-                                     {"value", formatted(found->second, measure, calendar)}});
+            lines.append({.label = text::measureShortLabels[index(measure)],
+                          .value = formatted(found->second, measure, calendar)});
         }
     }
     return lines;
@@ -111,7 +112,7 @@ QString StatsScreenModel::title() const {
     return text::title;
 }
 
-QVariantList StatsScreenModel::choices() const {
+QList<StatsChoice> StatsScreenModel::choices() const {
     const auto labels = [](const auto& texts) {
         QStringList list;
         for (const QString& label : texts) {
@@ -120,15 +121,15 @@ QVariantList StatsScreenModel::choices() const {
         return list;
     };
     return {
-        QVariantMap{{"title", text::metricTitle},
-                    {"labels", labels(text::metricLabels)},
-                    {"index", static_cast<int>(metric_)}},
-        QVariantMap{{"title", text::groupingTitle},
-                    {"labels", labels(text::groupingLabels)},
-                    {"index", static_cast<int>(grouping_)}},
-        QVariantMap{{"title", text::periodTitle},
-                    {"labels", labels(text::periodLabels)},
-                    {"index", static_cast<int>(period_)}},
+        {.title = text::metricTitle,
+         .labels = labels(text::metricLabels),
+         .index = static_cast<int>(metric_)},
+        {.title = text::groupingTitle,
+         .labels = labels(text::groupingLabels),
+         .index = static_cast<int>(grouping_)},
+        {.title = text::periodTitle,
+         .labels = labels(text::periodLabels),
+         .index = static_cast<int>(period_)},
     };
 }
 
@@ -150,7 +151,7 @@ QString StatsScreenModel::emptyDescription() const {
     return text::emptyDescriptions[static_cast<int>(period_)];
 }
 
-QObject* StatsScreenModel::weekdayPicker() const {
+WeekdayPickerModel* StatsScreenModel::weekdayPicker() const {
     return weekdayPicker_;
 }
 
@@ -217,9 +218,9 @@ void StatsScreenModel::refresh() {
     const Calendar calendar = clock_.calendar();
     samples_ =
         WakeStatistics::samples(controller_.state().history, period_, controller_.now(), calendar);
-    summary_.clear();
-    weekdays_.clear();
-    evolution_.clear();
+    summary_ = {};
+    weekdays_ = {};
+    evolution_ = {};
     trends_.clear();
     switch (content()) {
     case Content::Summary:
@@ -237,9 +238,9 @@ void StatsScreenModel::refresh() {
     emit changed();
 }
 
-QVariantMap StatsScreenModel::summaryOf(const std::vector<WakeSample>& samples) const {
+StatsSummary StatsScreenModel::summaryOf(const std::vector<WakeSample>& samples) const {
     const Calendar calendar = clock_.calendar();
-    QVariantList measures;
+    QList<StatsMeasure> measures;
     for (WakeMeasure measure : allWakeMeasures) {
         const auto summary = WakeStatistics::summary(samples, measure);
         if (!summary) {
@@ -247,29 +248,31 @@ QVariantMap StatsScreenModel::summaryOf(const std::vector<WakeSample>& samples) 
         }
         const int m = index(measure);
         const double values[3] = {summary->p10, summary->p50, summary->p90};
-        QVariantList percentiles;
+        QList<StatsPercentile> percentiles;
         for (int p = 0; p < 3; ++p) {
-            percentiles.append(
-                QVariantMap{{"title", text::percentileTitles[p]},
-                            {"caption", text::percentileShares[p] + QLatin1Char(' ') +
-                                            text::measurePhrases[m] + QLatin1Char('.')},
-                            {"value", formatted(values[p], measure, calendar)}});
+            percentiles.append({.title = text::percentileTitles[p],
+                                .caption = text::percentileShares[p] + QLatin1Char(' ') +
+                                           text::measurePhrases[m] + QLatin1Char('.'),
+                                .value = formatted(values[p], measure, calendar)});
         }
-        measures.append(QVariantMap{{"title", text::measureTitles[m]},
-                                    {"symbol", symbolOf(measure)},
-                                    {"description", text::measureDescriptions[m]},
-                                    {"average", formatted(summary->average, measure, calendar)},
-                                    {"averageCaption", text::onAverage},
-                                    {"percentiles", percentiles}});
+        measures.append({.title = text::measureTitles[m],
+                         .symbol = symbolOf(measure),
+                         .description = text::measureDescriptions[m],
+                         .average = formatted(summary->average, measure, calendar),
+                         .averageCaption = text::onAverage,
+                         .percentiles = percentiles});
     }
-    return {{"count", QString::number(samples.size())}, {"countLabel", text::wakes},
-            {"footer", countFooter(period_)},           {"measures", measures},
-            {"helpTitle", text::percentileHelpTitle},   {"help", text::percentileHelp}};
+    return {.count = QString::number(samples.size()),
+            .countLabel = text::wakes,
+            .footer = countFooter(period_),
+            .measures = measures,
+            .helpTitle = text::percentileHelpTitle,
+            .help = text::percentileHelp};
 }
 
-QVariantMap StatsScreenModel::weekdaysOf() const {
+StatsWeekdays StatsScreenModel::weekdaysOf() const {
     const Calendar calendar = clock_.calendar();
-    QVariantList rows;
+    QList<WeekdayRow> rows;
     for (Weekday weekday : mondayFirst) {
         std::vector<WakeSample> ofDay;
         std::ranges::copy_if(samples_, std::back_inserter(ofDay),
@@ -280,29 +283,28 @@ QVariantMap StatsScreenModel::weekdaysOf() const {
                 averages[measure] = summary->average;
             }
         }
-        rows.append(QVariantMap{
-            {"weekday", weekday},
-            {"name", texts::pickers::weekdayTitle(weekday)},
-            {"hasData", !ofDay.empty()},
-            {"detail", ofDay.empty() ? text::noData : text::wakeCount(int(ofDay.size()))},
-            {"values", measureValues(averages, calendar)}});
+        rows.append({.weekday = weekday,
+                     .name = texts::pickers::weekdayTitle(weekday),
+                     .detail = ofDay.empty() ? text::noData : text::wakeCount(int(ofDay.size())),
+                     .hasData = !ofDay.empty(),
+                     .values = measureValues(averages, calendar)});
     }
-    return {{"header", text::byWeekdayHeader},
-            {"footer", text::byWeekdayFooterStart + countFooter(period_)},
-            {"rows", rows}};
+    return {.header = text::byWeekdayHeader,
+            .footer = text::byWeekdayFooterStart + countFooter(period_),
+            .rows = rows};
 }
 
-QVariantMap StatsScreenModel::weekdaySummary(int weekday) const {
+WeekdaySummary StatsScreenModel::weekdaySummary(int weekday) const {
     if (!isValidWeekday(weekday)) {
         return {};
     }
     std::vector<WakeSample> ofDay;
     std::ranges::copy_if(samples_, std::back_inserter(ofDay),
                          [&](const WakeSample& sample) { return sample.weekday == weekday; });
-    return {{"title", texts::pickers::weekdayTitle(weekday)}, {"summary", summaryOf(ofDay)}};
+    return {.title = texts::pickers::weekdayTitle(weekday), .summary = summaryOf(ofDay)};
 }
 
-QVariantMap StatsScreenModel::evolutionOf() {
+StatsEvolution StatsScreenModel::evolutionOf() {
     const Calendar calendar = clock_.calendar();
     std::vector<WakeSample> used;
     if (grouping_ == StatsGrouping::byWeekday) {
@@ -316,8 +318,8 @@ QVariantMap StatsScreenModel::evolutionOf() {
         trends_.push_back(WakeStatistics::trend(used, measure, grouping_, calendar));
     }
 
-    QVariantList charts;
-    QVariantList rows;
+    QList<TrendChartData> charts;
+    QList<DataRow> rows;
     if (!used.empty()) {
         for (WakeMeasure measure : allWakeMeasures) {
             charts.append(chartOf(trends_[index(measure)], measure, charts.isEmpty()));
@@ -334,45 +336,43 @@ QVariantMap StatsScreenModel::evolutionOf() {
         const WakeTrend& first = trends_.front();
         for (auto point = first.points.rbegin(); point != first.points.rend(); ++point) {
             const auto entry = table.find(point->identity());
-            rows.append(QVariantMap{
-                {"label", TrendSeries::rowLabel(*point, first.resolution, calendar)},
-                {"detail", point->count >= 2 ? text::averageOf(point->count) : QString()},
-                {"values", measureValues(entry != table.end() ? entry->second
-                                                              : std::map<WakeMeasure, double>{},
-                                         calendar)}});
+            rows.append({.label = TrendSeries::rowLabel(*point, first.resolution, calendar),
+                         .detail = point->count >= 2 ? text::averageOf(point->count) : QString(),
+                         .values = measureValues(
+                             entry != table.end() ? entry->second : std::map<WakeMeasure, double>{},
+                             calendar)});
         }
     }
-    return {{"pickerVisible", grouping_ == StatsGrouping::byWeekday},
-            {"pickerHeader", text::chartWeekdaysHeader},
-            {"noWakes", used.empty()},
-            {"noWakesText", text::noWakesOnChosenDays},
-            {"charts", charts},
-            {"dataTitle", text::showData},
-            {"dataFooter", countFooter(period_)},
-            {"dataRows", rows}};
+    return {.pickerVisible = grouping_ == StatsGrouping::byWeekday,
+            .pickerHeader = text::chartWeekdaysHeader,
+            .noWakes = used.empty(),
+            .noWakesText = text::noWakesOnChosenDays,
+            .charts = charts,
+            .dataTitle = text::showData,
+            .dataFooter = countFooter(period_),
+            .dataRows = rows};
 }
 
-QVariantMap StatsScreenModel::chartOf(const WakeTrend& trend, WakeMeasure measure,
-                                      bool first) const {
+TrendChartData StatsScreenModel::chartOf(const WakeTrend& trend, WakeMeasure measure,
+                                         bool first) const {
     const Calendar calendar = clock_.calendar();
     const int m = index(measure);
 
-    QVariantList series;
+    QList<ChartSeries> series;
     const auto lines = TrendSeries::seriesOf(trend.points);
     for (const auto& weekday : lines) {
         const SeriesStyle style = TrendSeries::style(weekday);
-        // A list of QPointF reaches the plot as one value: QML does not turn it into objects.
         QList<QPointF> points;
         for (const WakePoint& point : trend.points) {
             if (point.weekday == weekday) {
                 points.append(QPointF(msSinceEpoch(point.date), point.minute));
             }
         }
-        series.append(QVariantMap{{"name", style.name},
-                                  {"color", style.lightColor},
-                                  {"darkColor", style.darkColor},
-                                  {"symbol", style.symbol},
-                                  {"points", QVariant::fromValue(points)}});
+        series.append({.name = style.name,
+                       .color = style.lightColor,
+                       .darkColor = style.darkColor,
+                       .symbol = style.symbol,
+                       .points = points});
     }
 
     std::vector<double> minutes;
@@ -381,7 +381,7 @@ QVariantMap StatsScreenModel::chartOf(const WakeTrend& trend, WakeMeasure measur
         minutes.push_back(point.minute);
     }
     const ChartScale scale = WakeStatistics::chartScale(minutes, measure);
-    QVariantList marks;
+    QList<ChartMark> marks;
     QSet<QString> labels;
     for (int step = 0; scale.step > 0 && scale.lower + step * scale.step <= scale.upper + 1e-9;
          ++step) {
@@ -392,7 +392,7 @@ QVariantMap StatsScreenModel::chartOf(const WakeTrend& trend, WakeMeasure measur
             label += QChar(0x200B);
         }
         labels.insert(label);
-        marks.append(QVariantMap{{"value", value}, {"label", label}});
+        marks.append({.value = value, .label = label});
     }
 
     const bool wholeWeekOnly = lines.size() == 1 && !lines.front();
@@ -403,53 +403,51 @@ QVariantMap StatsScreenModel::chartOf(const WakeTrend& trend, WakeMeasure measur
                   text::holdToRead;
     }
     return {
-        {"title", text::measureTitles[m]},
-        {"symbol", symbolOf(measure)},
-        {"footer", footer},
-        {"locale", QString::fromStdString(calendar.localeId())},
-        {"series", series},
-        {"showSymbols", trend.points.size() <= maxPointsWithSymbols},
-        {"legendVisible", !wholeWeekOnly},
-        {"averageVisible", averageVisible},
-        {"average", trend.average.value_or(0)},
-        {"averageText", averageVisible
-                            ? text::averagePrefix + formatted(*trend.average, measure, calendar)
-                            : QString()},
-        {"lower", scale.lower},
-        {"upper", scale.upper},
-        {"step", scale.step},
-        {"marks", marks},
-        {"firstDate", trend.points.empty() ? 0.0 : msSinceEpoch(trend.points.front().date)},
-        {"lastDate", trend.points.empty() ? 0.0 : msSinceEpoch(trend.points.back().date)},
+        .title = text::measureTitles[m],
+        .symbol = symbolOf(measure),
+        .footer = footer,
+        .locale = QString::fromStdString(calendar.localeId()),
+        .series = series,
+        .showSymbols = trend.points.size() <= maxPointsWithSymbols,
+        .legendVisible = !wholeWeekOnly,
+        .averageVisible = averageVisible,
+        .average = trend.average.value_or(0),
+        .averageText = averageVisible
+                           ? text::averagePrefix + formatted(*trend.average, measure, calendar)
+                           : QString(),
+        .lower = scale.lower,
+        .upper = scale.upper,
+        .step = scale.step,
+        .marks = marks,
+        .firstDate = trend.points.empty() ? 0.0 : msSinceEpoch(trend.points.front().date),
+        .lastDate = trend.points.empty() ? 0.0 : msSinceEpoch(trend.points.back().date),
     };
 }
 
-QVariantMap StatsScreenModel::selection(int chart, double dateMs) const {
+ChartSelection StatsScreenModel::selection(int chart, double dateMs) const {
     if (chart < 0 || chart >= int(trends_.size()) || std::isnan(dateMs)) {
-        return {{"visible", false}};
+        return {};
     }
     const WakeTrend& trend = trends_[chart];
     const auto selected =
         TrendSeries::selectedPoints(trend.points, Timestamp::fromUnix(dateMs / 1000));
     if (selected.empty()) {
-        return {{"visible", false}};
+        return {};
     }
     const Calendar calendar = clock_.calendar();
     const auto measure = allWakeMeasures[chart];
-    QVariantList rows;
+    QList<SelectionRow> rows;
     for (const WakePoint& point : selected) {
         const bool hasWeekday = point.weekday && isValidWeekday(*point.weekday);
-        rows.append(QVariantMap{
-            {"value", formatted(point.minute, measure, calendar)},
-            {"color", hasWeekday ? TrendSeries::style(point.weekday).lightColor : QString()},
-            {"weekdayName",
-             hasWeekday ? texts::pickers::weekdayNames[*point.weekday] : QString()}});
+        rows.append(
+            {.value = formatted(point.minute, measure, calendar),
+             .color = hasWeekday ? TrendSeries::style(point.weekday).lightColor : QString(),
+             .weekdayName = hasWeekday ? texts::pickers::weekdayNames[*point.weekday] : QString()});
     }
-    return {
-        {"visible", true},
-        {"x", msSinceEpoch(selected.front().date)},
-        {"dateLabel", TrendSeries::dateLabel(selected.front().date, trend.resolution, calendar)},
-        {"rows", rows}};
+    return {.visible = true,
+            .x = msSinceEpoch(selected.front().date),
+            .dateLabel = TrendSeries::dateLabel(selected.front().date, trend.resolution, calendar),
+            .rows = rows};
 }
 
 } // namespace albrisa

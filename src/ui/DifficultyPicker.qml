@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Albrisa
 import QtQuick.Layouts
@@ -6,7 +7,7 @@ import QtQuick.Layouts
 ColumnLayout {
     id: picker
 
-    required property var model
+    required property DifficultyPickerModel model
 
     spacing: 8
     enabled: picker.model.enabled

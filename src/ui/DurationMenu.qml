@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Albrisa
@@ -7,7 +8,7 @@ import Albrisa
 Menu {
     id: options
 
-    required property var model
+    required property DurationPickerModel model
 
     visible: true
     padding: 0

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Albrisa
 import QtQuick.Layouts
@@ -6,7 +7,7 @@ import QtQuick.Layouts
 ColumnLayout {
     id: picker
 
-    required property var model
+    required property DurationPickerModel model
 
     spacing: 8
     enabled: picker.model.enabled
@@ -49,7 +50,7 @@ ColumnLayout {
                     setSource("DurationMenu.qml", {model: picker.model})
                 }
                 // The menu closes as its scene is torn down too, when `menu` is already gone.
-                onLoaded: item.closed.connect(() => {
+                onLoaded: (item as DurationMenu).closed.connect(() => {
                                                   if (menu)
                                                       menu.source = ""
                                               })

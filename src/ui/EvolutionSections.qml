@@ -1,16 +1,21 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
+import Albrisa
 
 // The trend charts: the weekdays to draw (split by weekday), one chart per measure, and the
 // plotted values under "Ver datos".
 ColumnLayout {
     id: sections
 
-    required property var model
+    required property StatsScreenModel model
     // The Flickable the sections scroll in: charts out of its view are not drawn.
     property Flickable viewport: null
     // The model's sections while shown; kept while hidden, so the charts stay made.
-    property var evolution: ({})
+    property statsEvolution evolution
+    // Drawn by a section whose data the evolution no longer has, until the section goes.
+    property trendChartData noChart
+    property dataRow noRow
 
     function follow() {
         if (sections.visible)
@@ -56,11 +61,12 @@ ColumnLayout {
 
     Repeater {
         // Counted, not listed: the charts stay while their data change.
-        model: sections.evolution.charts?.length ?? 0
+        model: sections.evolution.charts.length
         delegate: FormSection {
             id: chartSection
             required property int index
-            readonly property var modelData: sections.evolution.charts?.[index] ?? ({})
+            readonly property trendChartData modelData: sections.evolution.charts[index]
+                                                        ?? sections.noChart
             header: modelData.title
             headerSymbol: modelData.symbol
             footer: modelData.footer
@@ -82,13 +88,15 @@ ColumnLayout {
                     return top + height > view.contentY && top < view.contentY + view.height
                 }
                 TrendChart {
+                    id: trendChart
                     visible: chartBox.inView
                     objectName: "trendChart" + chartSection.index
                     anchors.fill: parent
                     anchors.topMargin: 8
                     anchors.bottomMargin: 8
                     chart: chartSection.modelData
-                    selectionAt: dateMs => sections.model.selection(chartSection.index, dateMs)
+                    onSelectionWanted: dateMs => trendChart.selection =
+                                       sections.model.selection(chartSection.index, dateMs)
                 }
             }
         }
@@ -104,11 +112,12 @@ ColumnLayout {
         onToggled: wanted => sections.model.dataExpanded = wanted
         footer: sections.evolution.dataFooter
         Repeater {
-            model: sections.evolution.dataRows?.length ?? 0
+            model: sections.evolution.dataRows.length
             delegate: FormRow {
                 id: row
                 required property int index
-                readonly property var modelData: sections.evolution.dataRows?.[index] ?? ({})
+                readonly property dataRow modelData: sections.evolution.dataRows[index]
+                                                     ?? sections.noRow
                 separator: index < sections.evolution.dataRows.length - 1
                 ColumnLayout {
                     Layout.fillWidth: true

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Albrisa
 import QtQuick.Layouts
@@ -66,22 +67,7 @@ Rectangle {
                 visible: active
                 Layout.fillWidth: true
                 Layout.topMargin: -16
-                sourceComponent: FormSection {
-                    FormRow {
-                        SymbolLabel {
-                            Layout.fillWidth: true
-                            symbol: home.model.permissionSymbol
-                            text: home.model.permissionText
-                        }
-                    }
-                    FormRow {
-                        separator: false
-                        PlainButton {
-                            text: home.model.permissionButton
-                            onClicked: home.model.pressPermissionButton()
-                        }
-                    }
-                }
+                Component.onCompleted: setSource("PermissionCard.qml", {model: home.model})
             }
 
             // Alarm.
@@ -128,10 +114,11 @@ Rectangle {
                 Repeater {
                     model: home.model.timePickers
                     delegate: FormRow {
-                        required property var modelData
+                        id: timeRow
+                        required property TimePickerModel modelData
                         TimePicker {
                             Layout.fillWidth: true
-                            model: modelData
+                            model: timeRow.modelData
                         }
                     }
                 }
@@ -162,11 +149,10 @@ Rectangle {
                         onChangeRequested: on => home.model.setOverrideOn(on)
                     }
                 }
-                Loader {
-                    active: home.model.overrideOn
-                    visible: active
-                    Layout.fillWidth: true
-                    sourceComponent: FormRow {
+                Repeater {
+                    model: home.model.overrideOn ? 1 : 0
+                    delegate: FormRow {
+                        Layout.fillWidth: true
                         TimePicker {
                             Layout.fillWidth: true
                             model: home.model.overridePicker
@@ -213,11 +199,10 @@ Rectangle {
                         onChangeRequested: on => home.model.setLocksSettings(on)
                     }
                 }
-                Loader {
-                    active: home.model.lockStatus !== HomeScreenModel.None
-                    visible: active
-                    Layout.fillWidth: true
-                    sourceComponent: FormRow {
+                Repeater {
+                    model: home.model.lockStatus !== HomeScreenModel.None ? 1 : 0
+                    delegate: FormRow {
+                        Layout.fillWidth: true
                         separator: false
                         SymbolLabel {
                             visible: home.model.lockStatus !== HomeScreenModel.Locked
@@ -264,6 +249,6 @@ Rectangle {
     Loader {
         active: home.model !== null && home.model.noticeVisible
         source: "NoticeAlert.qml"
-        onLoaded: item.model = home.model
+        onLoaded: (item as NoticeAlert).model = home.model
     }
 }

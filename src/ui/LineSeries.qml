@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Shapes
 import Albrisa
@@ -43,7 +44,8 @@ Item {
     PointSymbols {
         anchors.fill: parent
         visible: series.pointSymbol !== ""
-        positions: series.positions
+        // A QPolygonF, handed on unconverted; the QML tooling does not know the type.
+        positions: series.positions // qmllint disable type
         symbol: series.pointSymbol
         color: series.color
         symbolSize: series.symbolSize

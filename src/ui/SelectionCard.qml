@@ -1,12 +1,13 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import Albrisa
 
 // The values under the finger on a trend chart: the date, then one row per value with its
 // weekday's colour and name when the chart is split by weekday.
 Item {
     id: card
 
-    // { dateLabel, rows: [{ value, color, weekdayName }] }
-    property var content: null
+    property chartSelection content
 
     implicitWidth: column.implicitWidth + 16
     implicitHeight: column.implicitHeight + 16
@@ -37,36 +38,37 @@ Item {
         spacing: 2
 
         ScreenText {
-            text: card.content ? card.content.dateLabel : ""
+            text: card.content.dateLabel
             color: Theme.secondary
             font.family: Theme.textFamily
             font.pixelSize: Theme.caption
         }
         Repeater {
-            model: card.content ? card.content.rows : []
+            model: card.content.rows
             Row {
-                required property var modelData
+                id: row
+                required property selectionRow modelData
                 spacing: 6
 
                 ScreenText {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: modelData.value
+                    text: row.modelData.value
                     font.family: Theme.numberFamily
                     font.pixelSize: Theme.callout
                     font.weight: Font.DemiBold
                 }
                 Rectangle {
-                    visible: modelData.color.length > 0
+                    visible: row.modelData.color.length > 0
                     anchors.verticalCenter: parent.verticalCenter
                     width: 12
                     height: 3
                     radius: 1.5
-                    color: modelData.color || "transparent"
+                    color: row.modelData.color || "transparent"
                 }
                 ScreenText {
-                    visible: modelData.color.length > 0
+                    visible: row.modelData.color.length > 0
                     anchors.verticalCenter: parent.verticalCenter
-                    text: modelData.weekdayName
+                    text: row.modelData.weekdayName
                     color: Theme.secondary
                     font.family: Theme.textFamily
                     font.pixelSize: Theme.caption

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Albrisa
@@ -10,6 +11,8 @@ StatsPage {
 
     required property StatsScreenModel model
     signal weekdayChosen(int weekday)
+    // Drawn by a row whose data the model no longer has, until the row goes.
+    property weekdayRow noWeekdayRow
 
     title: stats.model.title
     backTitle: "Albrisa"
@@ -36,12 +39,12 @@ StatsPage {
             delegate: FormRow {
                 id: choiceRow
                 required property int index
-                readonly property var modelData: stats.model.choices[index]
+                readonly property statsChoice choice: stats.model.choices[index]
                 separator: index < 2
                 SegmentedChoice {
-                    title: modelData.title
-                    labels: modelData.labels
-                    index: modelData.index
+                    title: choiceRow.choice.title
+                    labels: choiceRow.choice.labels
+                    index: choiceRow.choice.index
                     onChosen: option => stats.model.choose(choiceRow.index, option)
                 }
             }
@@ -87,11 +90,12 @@ StatsPage {
         }
     }
 
-    Loader {
-        Layout.fillWidth: true
-        active: stats.model.content === StatsScreenModel.Summary
-        visible: active
-        sourceComponent: SummarySections {
+    // Made only while shown (a Repeater of one: a Loader's inline component cannot reach this
+    // file's ids).
+    Repeater {
+        model: stats.model.content === StatsScreenModel.Summary ? 1 : 0
+        delegate: SummarySections {
+            Layout.fillWidth: true
             summary: stats.model.summary
         }
     }
@@ -99,14 +103,15 @@ StatsPage {
     // By weekday.
     FormSection {
         visible: stats.model.content === StatsScreenModel.Weekdays
-        header: stats.model.weekdays.header ?? ""
-        footer: stats.model.weekdays.footer ?? ""
+        header: stats.model.weekdays.header
+        footer: stats.model.weekdays.footer
         Repeater {
             model: stats.model.content === StatsScreenModel.Weekdays ? 7 : 0
             delegate: FormRow {
                 id: day
                 required property int index
-                readonly property var modelData: stats.model.weekdays.rows?.[index] ?? ({})
+                readonly property weekdayRow modelData: stats.model.weekdays.rows[index]
+                                                        ?? stats.noWeekdayRow
                 separator: index < 6
                 BareButton {
                     Layout.fillWidth: true
@@ -158,14 +163,16 @@ StatsPage {
     }
 
     // Made the first time the charts are chosen, then only hidden: charts are slow to make.
-    Loader {
-        Layout.fillWidth: true
-        active: false
-        visible: stats.model.content === StatsScreenModel.Evolution
-        onVisibleChanged: if (visible)
-                              active = true
-        Component.onCompleted: active = visible
-        sourceComponent: EvolutionSections {
+    readonly property bool evolutionShown: stats.model.content === StatsScreenModel.Evolution
+    property bool evolutionMade: false
+    onEvolutionShownChanged: if (evolutionShown)
+                                 evolutionMade = true
+    Component.onCompleted: evolutionMade = evolutionShown
+    Repeater {
+        model: stats.evolutionMade ? 1 : 0
+        delegate: EvolutionSections {
+            Layout.fillWidth: true
+            visible: stats.evolutionShown
             model: stats.model
             viewport: stats.flickable
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Albrisa
 import QtQuick.Layouts
@@ -9,19 +10,19 @@ StatsPage {
 
     required property StatsScreenModel model
     required property int weekday
-    readonly property var detail: {
+    readonly property weekdaySummary detail: {
         page.model.summary // redrawn with the screen
         page.model.weekdays
         return page.model.weekdaySummary(page.weekday)
     }
 
-    title: page.detail.title ?? ""
+    title: page.detail.title
     backTitle: page.model.title
 
-    Loader {
-        Layout.fillWidth: true
-        active: page.detail.summary !== undefined
-        sourceComponent: SummarySections {
+    Repeater {
+        model: page.detail.title.length > 0 ? 1 : 0
+        delegate: SummarySections {
+            Layout.fillWidth: true
             summary: page.detail.summary
         }
     }

@@ -1,13 +1,17 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
+import Albrisa
 
 // The summary of a set of wakes: their count, one section per measure with its average and
 // percentiles, and what a percentile is.
 ColumnLayout {
     id: sections
 
-    // { count, countLabel, footer, measures, helpTitle, help }
-    required property var summary
+    required property statsSummary summary
+    // Drawn by a section whose data the summary no longer has, until the section goes.
+    property statsMeasure noMeasure
+    property statsPercentile noPercentile
 
     spacing: 28
 
@@ -22,11 +26,12 @@ ColumnLayout {
 
     Repeater {
         // Counted, not listed: the sections stay while their figures change.
-        model: sections.summary.measures?.length ?? 0
+        model: sections.summary.measures.length
         delegate: FormSection {
             id: measure
             required property int index
-            readonly property var modelData: sections.summary.measures?.[index] ?? ({})
+            readonly property statsMeasure modelData: sections.summary.measures[index]
+                                                      ?? sections.noMeasure
             header: modelData.title
             headerSymbol: modelData.symbol
             footer: modelData.description
@@ -61,7 +66,8 @@ ColumnLayout {
                 delegate: FormRow {
                     id: percentile
                     required property int index
-                    readonly property var modelData: measure.modelData.percentiles?.[index] ?? ({})
+                    readonly property statsPercentile modelData:
+                        measure.modelData.percentiles[index] ?? sections.noPercentile
                     separator: index < 2
                     ColumnLayout {
                         Layout.fillWidth: true

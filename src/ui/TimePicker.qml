@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Albrisa
 import QtQuick.Layouts
@@ -7,7 +8,7 @@ import QtQuick.Layouts
 RowLayout {
     id: picker
 
-    required property var model
+    required property TimePickerModel model
 
     enabled: picker.model.enabled
     spacing: 10
@@ -47,6 +48,6 @@ RowLayout {
         function show() {
             setSource("TimeWheels.qml", {model: picker.model})
         }
-        onLoaded: item.closed.connect(() => wheels.source = "")
+        onLoaded: (item as TimeWheels).closed.connect(() => wheels.source = "")
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -8,7 +9,7 @@ import Albrisa
 Popup {
     id: wheels
 
-    required property var model
+    required property TimePickerModel model
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -24,7 +25,8 @@ Popup {
         radius: 14
         color: Theme.cell
     }
-    contentItem: ColumnLayout {
+    // The one child sizes the pop-up.
+    ColumnLayout {
         spacing: 12
         ScreenText {
             Layout.alignment: Qt.AlignHCenter

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Albrisa
 
@@ -6,20 +7,21 @@ import Albrisa
 Item {
     id: trend
 
-    // { series, showSymbols, legendVisible, averageVisible, average, averageText, lower, upper,
-    //   step, marks, firstDate, lastDate, locale (optional) }; dates in ms since the epoch.
-    property var chart: ({})
-    // (dateMs) => { visible, x, dateLabel, rows }: the card for the date under the finger.
-    property var selectionAt: null
-    // The card shown now; null when nothing is selected.
-    property var selection: null
+    property trendChartData chart
+    // A finger holds the date `dateMs` (ms since the epoch): the owner answers at once by
+    // setting `selection` to its card.
+    signal selectionWanted(real dateMs)
+    // The card of the held date; not visible when nothing is selected.
+    property chartSelection selection
+    property chartSelection noSelection
     // The date the finger holds; kept across new data while the finger stays.
-    property var selectedDate: null
+    property real selectedDate: NaN
 
     readonly property int markerSize: 8
     // The chart drawn now: new data while hidden waits until the chart is shown.
-    property var drawn: ({})
-    readonly property int seriesCount: drawn.series?.length ?? 0
+    property trendChartData drawn
+    readonly property int seriesCount: drawn.series.length
+    property chartSeries noSeries
     property bool completed: false
 
     implicitHeight: 240
@@ -44,19 +46,17 @@ Item {
 
     function rebuild() {
         stale = false
-        drawn = chart || {}
+        drawn = chart
         reselect()
     }
 
     // After new data, the held date shows its new card, or none once it has no points.
     function reselect() {
-        if (selectedDate === null || !toucher.selecting || seriesCount === 0
-                || typeof selectionAt !== "function") {
-            selection = null
+        if (isNaN(selectedDate) || !toucher.selecting || seriesCount === 0) {
+            selection = noSelection
             return
         }
-        const card = selectionAt(selectedDate)
-        selection = card && card.visible ? card : null
+        selectionWanted(selectedDate)
     }
 
     // A value's place on the chart, as the axes map it; bindings follow the area and ranges.
@@ -65,19 +65,18 @@ Item {
     }
 
     function select(plotX) {
-        if (seriesCount === 0 || typeof selectionAt !== "function")
+        if (seriesCount === 0)
             return
         const area = trendPlot.plotArea
         const date = trendPlot.mapToDate(area.x + Math.max(0, Math.min(area.width, plotX)))
         selectedDate = date
-        const card = selectionAt(date)
-        selection = card && card.visible ? card : null
+        selectionWanted(date)
     }
 
     // Padded so that a point on either end, or a single point, is drawn whole.
     readonly property real datePad: {
-        const first = drawn.firstDate ?? 0
-        const last = drawn.lastDate ?? first
+        const first = drawn.firstDate
+        const last = drawn.lastDate
         return last > first ? (last - first) / 25 : 24 * 3600 * 1000
     }
 
@@ -90,17 +89,17 @@ Item {
         anchors.bottom: legend.visible ? legend.top : parent.bottom
 
         axisX: DateTimeAxis {
-            min: new Date((trend.drawn.firstDate ?? 0) - trend.datePad)
-            max: new Date((trend.drawn.lastDate ?? trend.drawn.firstDate ?? 0) + trend.datePad)
+            min: new Date(trend.drawn.firstDate - trend.datePad)
+            max: new Date(trend.drawn.lastDate + trend.datePad)
             labelFormat: "d MMM"
             // Whole days on the marks around a single point.
-            tickCount: (trend.drawn.lastDate ?? 0) > (trend.drawn.firstDate ?? 0) ? 5 : 3
+            tickCount: trend.drawn.lastDate > trend.drawn.firstDate ? 5 : 3
             locale: trend.drawn.locale ? Qt.locale(trend.drawn.locale) : Qt.locale()
         }
         axisY: ValueAxis {
-            min: trend.drawn.lower ?? 0
-            max: trend.drawn.upper ?? 1
-            marks: trend.drawn.marks ?? []
+            min: trend.drawn.lower
+            max: trend.drawn.upper
+            marks: trend.drawn.marks
         }
 
         Repeater {
@@ -108,15 +107,15 @@ Item {
             LineSeries {
                 required property int index
                 // Read before the Repeater drops a delegate that the new data no longer has.
-                readonly property var entry: trend.drawn.series?.[index] ?? ({})
+                readonly property chartSeries entry: trend.drawn.series[index] ?? trend.noSeries
                 objectName: "line" + index
                 plot: trendPlot
-                name: entry.name ?? ""
-                color: entry.color ?? "transparent"
+                name: entry.name
+                color: entry.color || "transparent"
                 lineWidth: 2
                 capStyle: Qt.RoundCap
-                points: entry.points ?? []
-                pointSymbol: trend.drawn.showSymbols ? entry.symbol ?? "" : ""
+                points: entry.points
+                pointSymbol: trend.drawn.showSymbols ? entry.symbol : ""
                 symbolSize: trend.markerSize
             }
         }
@@ -126,9 +125,9 @@ Item {
     Rectangle {
         id: averageRule
         objectName: "averageRule"
-        visible: trend.drawn.averageVisible === true && trend.seriesCount > 0
+        visible: trend.drawn.averageVisible && trend.seriesCount > 0
         x: trendPlot.plotArea.x
-        y: Math.round(trend.position(0, trend.drawn.average ?? 0).y)
+        y: Math.round(trend.position(0, trend.drawn.average).y)
         width: trendPlot.plotArea.width
         height: 1
         color: Theme.secondary
@@ -139,7 +138,7 @@ Item {
         visible: averageRule.visible
         x: trendPlot.plotArea.x + 4
         y: averageRule.y - height - 1
-        text: trend.drawn.averageText ?? ""
+        text: trend.drawn.averageText
         color: Theme.secondary
         font.family: Theme.textFamily
         font.pixelSize: Theme.caption
@@ -166,8 +165,8 @@ Item {
         function stop() {
             selecting = false
             preventStealing = false
-            trend.selection = null
-            trend.selectedDate = null
+            trend.selection = trend.noSelection
+            trend.selectedDate = NaN
         }
 
         onPressed: mouse => pressX = mouse.x
@@ -186,7 +185,7 @@ Item {
     Flow {
         id: legend
         objectName: "legend"
-        visible: trend.drawn.legendVisible === true
+        visible: trend.drawn.legendVisible
         anchors.left: parent.left
         anchors.leftMargin: trendPlot.plotArea.x
         anchors.right: parent.right
@@ -198,19 +197,20 @@ Item {
             objectName: "legendEntries"
             model: legend.visible ? trend.seriesCount : 0
             Row {
+                id: legendEntry
                 required property int index
-                readonly property var entry: trend.drawn.series?.[index] ?? ({})
+                readonly property chartSeries entry: trend.drawn.series[index] ?? trend.noSeries
                 spacing: 4
 
                 ChartSymbol {
                     anchors.verticalCenter: parent.verticalCenter
                     width: trend.markerSize
                     height: trend.markerSize
-                    symbol: parent.entry.symbol ?? ""
-                    color: parent.entry.color ?? "transparent"
+                    symbol: legendEntry.entry.symbol
+                    color: legendEntry.entry.color || "transparent"
                 }
                 ScreenText {
-                    text: parent.entry.name ?? ""
+                    text: legendEntry.entry.name
                     color: Theme.secondary
                     font.family: Theme.textFamily
                     font.pixelSize: Theme.caption
@@ -223,8 +223,8 @@ Item {
     Rectangle {
         id: selectionRule
         objectName: "selectionRule"
-        visible: trend.selection !== null
-        x: Math.round(trend.position(trend.selection ? trend.selection.x : 0, 0).x)
+        visible: trend.selection.visible
+        x: Math.round(trend.position(trend.selection.x, 0).x)
         y: trendPlot.plotArea.y
         width: 1
         height: trendPlot.plotArea.height
@@ -234,7 +234,7 @@ Item {
     SelectionCard {
         id: card
         objectName: "selectionCard"
-        visible: trend.selection !== null
+        visible: trend.selection.visible
         content: trend.selection
         x: Math.max(0, Math.min(trend.width - width, selectionRule.x - width / 2))
         y: Math.max(0, Math.min(trend.height - height, trendPlot.plotArea.y - 4 - height))

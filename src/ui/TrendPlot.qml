@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Albrisa
 
@@ -11,6 +12,7 @@ Item {
     default property alias series: lines.data
 
     readonly property int labelGap: 6
+    property chartMark noMark
     // Between the labels and the item's edges.
     readonly property int edge: 8
 
@@ -79,22 +81,23 @@ Item {
         objectName: "valueLabels"
         model: plot.axisY.marks.length
         Item {
+            id: valueLabel
             required property int index
-            readonly property var mark: plot.axisY.marks[index] ?? ({})
-            readonly property string text: mark.label ?? ""
-            readonly property real y0: Math.round(plot.mapToPosition(0, mark.value ?? 0).y)
+            readonly property chartMark mark: plot.axisY.marks[index] ?? plot.noMark
+            readonly property string text: mark.label
+            readonly property real y0: Math.round(plot.mapToPosition(0, mark.value).y)
 
             Rectangle {
                 x: plot.plotArea.x
-                y: parent.y0
+                y: valueLabel.y0
                 width: plot.plotArea.width
                 height: 1
                 color: Theme.separator
             }
             ScreenText {
                 x: plot.plotArea.x - plot.labelGap - width
-                y: parent.y0 - height / 2
-                text: parent.text
+                y: valueLabel.y0 - height / 2
+                text: valueLabel.text
                 color: Theme.secondary
                 font.family: Theme.numberFamily
                 font.pixelSize: Theme.caption
@@ -105,22 +108,23 @@ Item {
         objectName: "dateLabels"
         model: plot.dateTicks.length
         Item {
+            id: dateLabel
             required property int index
             readonly property var tick: plot.dateTicks[index] ?? ({})
             readonly property string text: tick.label ?? ""
             readonly property real x0: Math.round(plot.mapToPosition(tick.value ?? 0, 0).x)
 
             Rectangle {
-                x: parent.x0
+                x: dateLabel.x0
                 y: plot.plotArea.y
                 width: 1
                 height: plot.plotArea.height
                 color: Theme.separator
             }
             ScreenText {
-                x: parent.x0 - width / 2
+                x: dateLabel.x0 - width / 2
                 y: plot.plotArea.y + plot.plotArea.height + plot.labelGap
-                text: parent.text
+                text: dateLabel.text
                 color: Theme.secondary
                 font.family: Theme.textFamily
                 font.pixelSize: Theme.caption

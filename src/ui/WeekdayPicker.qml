@@ -1,11 +1,13 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
+import Albrisa
 
 // Seven day buttons, Monday first; the last chosen day cannot be cleared.
 RowLayout {
     id: picker
 
-    required property var model
+    required property WeekdayPickerModel model
 
     spacing: 6
     opacity: picker.model.opacity

@@ -1,12 +1,18 @@
 #pragma once
 
 #include "screens/challenge_screen_model.h"
+#include "screens/choice_picker_model.h"
+#include "screens/difficulty_picker_model.h"
+#include "screens/duration_picker_model.h"
 #include "screens/home_info_model.h"
 #include "screens/home_screen_model.h"
+#include "screens/last_wakes_model.h"
 #include "screens/root_screen_model.h"
 #include "screens/stats_screen_model.h"
+#include "screens/time_picker_model.h"
+#include "screens/weekday_picker_model.h"
 
-#include <QtQml/qqmlregistration.h>
+#include <QtQml/qqml.h>
 
 namespace albrisa {
 
@@ -45,6 +51,55 @@ struct StatsScreenModelType {
     Q_GADGET
     QML_FOREIGN(albrisa::StatsScreenModel)
     QML_NAMED_ELEMENT(StatsScreenModel)
+    QML_UNCREATABLE("Made by the app.")
+};
+
+struct WeekdayPickerModelType {
+    Q_GADGET
+    QML_FOREIGN(albrisa::WeekdayPickerModel)
+    QML_NAMED_ELEMENT(WeekdayPickerModel)
+    QML_UNCREATABLE("Made by the app.")
+};
+
+struct TimePickerModelType {
+    Q_GADGET
+    QML_FOREIGN(albrisa::TimePickerModel)
+    QML_NAMED_ELEMENT(TimePickerModel)
+    QML_UNCREATABLE("Made by the app.")
+};
+
+struct TimePickerModelListType {
+    Q_GADGET
+    QML_ANONYMOUS
+    QML_FOREIGN(QList<albrisa::TimePickerModel*>)
+    QML_SEQUENTIAL_CONTAINER(albrisa::TimePickerModel*)
+};
+
+struct ChoicePickerModelType {
+    Q_GADGET
+    QML_FOREIGN(albrisa::ChoicePickerModel)
+    QML_NAMED_ELEMENT(ChoicePickerModel)
+    QML_UNCREATABLE("Made by the app.")
+};
+
+struct DifficultyPickerModelType {
+    Q_GADGET
+    QML_FOREIGN(albrisa::DifficultyPickerModel)
+    QML_NAMED_ELEMENT(DifficultyPickerModel)
+    QML_UNCREATABLE("Made by the app.")
+};
+
+struct DurationPickerModelType {
+    Q_GADGET
+    QML_FOREIGN(albrisa::DurationPickerModel)
+    QML_NAMED_ELEMENT(DurationPickerModel)
+    QML_UNCREATABLE("Made by the app.")
+};
+
+struct LastWakesModelType {
+    Q_GADGET
+    QML_FOREIGN(albrisa::LastWakesModel)
+    QML_NAMED_ELEMENT(LastWakesModel)
     QML_UNCREATABLE("Made by the app.")
 };
 

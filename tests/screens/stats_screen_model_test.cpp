@@ -68,27 +68,26 @@ struct Stats {
     StatsScreenModel& m() { return *model; }
     QList<int> choiceIndexes() const {
         QList<int> indexes;
-        for (const QVariant& choice : model->choices()) {
-            indexes << choice.toMap()["index"].toInt();
+        for (const StatsChoice& choice : model->choices()) {
+            indexes << choice.index;
         }
         return indexes;
     }
-    QVariantList charts() const { return model->evolution()["charts"].toList(); }
-    QVariantMap chart(int index) const { return charts().at(index).toMap(); }
+    QList<TrendChartData> charts() const { return model->evolution().charts; }
+    TrendChartData chart(int index) const { return charts().at(index); }
     QStringList dataRowLabels() const {
         QStringList labels;
-        for (const QVariant& row : model->evolution()["dataRows"].toList()) {
-            labels << row.toMap()["label"].toString();
+        for (const DataRow& row : model->evolution().dataRows) {
+            labels << row.label;
         }
         return labels;
     }
 };
 
-QStringList valuesOf(const QVariantList& lines) {
+QStringList valuesOf(const QList<MeasureValue>& lines) {
     QStringList values;
-    for (const QVariant& line : lines) {
-        values << line.toMap()["label"].toString() + QLatin1Char(' ') +
-                      line.toMap()["value"].toString();
+    for (const MeasureValue& line : lines) {
+        values << line.label + QLatin1Char(' ') + line.value;
     }
     return values;
 }
@@ -152,10 +151,9 @@ private slots:
         QCOMPARE(again.metric(), StatsMetric::evolution);
         QCOMPARE(again.grouping(), StatsGrouping::byWeekday);
         QCOMPARE(again.period(), StatsPeriod::week);
-        const QVariantMap period = again.choices().at(2).toMap();
-        QCOMPARE(period["title"].toString(), QStringLiteral("Contando"));
-        QCOMPARE(period["labels"].toStringList(),
-                 (QStringList{"Siempre", "1 año", "1 mes", "1 semana"}));
+        const StatsChoice period = again.choices().at(2);
+        QCOMPARE(period.title, QStringLiteral("Contando"));
+        QCOMPARE(period.labels, (QStringList{"Siempre", "1 año", "1 mes", "1 semana"}));
     }
 
     // Test wakes never count: the empty state names the period.
@@ -187,35 +185,34 @@ private slots:
         Stats s({{ControllerHarness::at(2026, 3, 1, 7, 0), 150}},
                 {{std::string(statsPeriodKey), "always"}});
         QCOMPARE(s.m().content(), StatsScreenModel::Content::Summary);
-        const QVariantMap summary = s.m().summary();
-        QCOMPARE(summary["countLabel"].toString(), QStringLiteral("Despertares"));
-        QCOMPARE(summary["count"].toString(), QStringLiteral("1"));
-        QCOMPARE(summary["footer"].toString(),
+        const StatsSummary summary = s.m().summary();
+        QCOMPARE(summary.countLabel, QStringLiteral("Despertares"));
+        QCOMPARE(summary.count, QStringLiteral("1"));
+        QCOMPARE(summary.footer,
                  QStringLiteral("Cuenta las alarmas que apagaste con el reto desde el primer "
                                 "despertar registrado. Las pruebas no cuentan."));
-        const QVariantList measures = summary["measures"].toList();
+        const QList<StatsMeasure> measures = summary.measures;
         QCOMPARE(measures.size(), 3);
         const QStringList averages{"7:00", "7:03", "2 min 30 s"}; // 7:02:30 rounds up
         for (int m = 0; m < 3; ++m) {
-            const QVariantMap measure = measures[m].toMap();
-            QCOMPARE(measure["title"].toString(), text::measureTitles[m]);
-            QCOMPARE(measure["average"].toString(), averages[m]);
-            for (const QVariant& percentile : measure["percentiles"].toList()) {
-                QCOMPARE(percentile.toMap()["value"].toString(), averages[m]);
+            const StatsMeasure& measure = measures[m];
+            QCOMPARE(measure.title, text::measureTitles[m]);
+            QCOMPARE(measure.average, averages[m]);
+            for (const StatsPercentile& percentile : measure.percentiles) {
+                QCOMPARE(percentile.value, averages[m]);
             }
         }
-        const QVariantMap first = measures[0].toMap()["percentiles"].toList()[0].toMap();
-        QCOMPARE(first["title"].toString(), QStringLiteral("Percentil 10"));
-        QCOMPARE(first["caption"].toString(),
-                 QStringLiteral("1 de cada 10 días sonó a esta hora o antes."));
+        const StatsPercentile first = measures[0].percentiles[0];
+        QCOMPARE(first.title, QStringLiteral("Percentil 10"));
+        QCOMPARE(first.caption, QStringLiteral("1 de cada 10 días sonó a esta hora o antes."));
     }
 
     // Rings at 23:50 and 00:10 average to midnight, not noon.
     void midnightRingsAverageToMidnight() {
         Stats s({{ControllerHarness::at(2026, 2, 27, 23, 50)},
                  {ControllerHarness::at(2026, 2, 28, 0, 10)}});
-        const QVariantMap ring = s.m().summary()["measures"].toList()[0].toMap();
-        QCOMPARE(ring["average"].toString(), QStringLiteral("0:00"));
+        const StatsMeasure ring = s.m().summary().measures[0];
+        QCOMPARE(ring.average, QStringLiteral("0:00"));
     }
 
     // Wakes only on Mondays: one navigation row and six rows without data.
@@ -228,27 +225,27 @@ private slots:
         }
         Stats s(mondays, {{std::string(statsGroupingKey), "byWeekday"}});
         QCOMPARE(s.m().content(), StatsScreenModel::Content::Weekdays);
-        const QVariantMap section = s.m().weekdays();
-        QCOMPARE(section["header"].toString(), QStringLiteral("Promedio por día"));
-        QCOMPARE(section["footer"].toString(),
+        const StatsWeekdays section = s.m().weekdays();
+        QCOMPARE(section.header, QStringLiteral("Promedio por día"));
+        QCOMPARE(section.footer,
                  QStringLiteral("Toca un día para ver sus percentiles. Cuenta las alarmas que "
                                 "apagaste con el reto en el último mes. Las pruebas no cuentan."));
-        const QVariantList rows = section["rows"].toList();
+        const QList<WeekdayRow> rows = section.rows;
         QCOMPARE(rows.size(), 7);
-        const QVariantMap monday = rows[0].toMap();
-        QCOMPARE(monday["name"].toString(), QStringLiteral("Lunes"));
-        QVERIFY(monday["hasData"].toBool());
-        QCOMPARE(monday["detail"].toString(), QStringLiteral("3 despertares"));
-        QCOMPARE(valuesOf(monday["values"].toList()),
+        const WeekdayRow monday = rows[0];
+        QCOMPARE(monday.name, QStringLiteral("Lunes"));
+        QVERIFY(monday.hasData);
+        QCOMPARE(monday.detail, QStringLiteral("3 despertares"));
+        QCOMPARE(valuesOf(monday.values),
                  (QStringList{"Sonó 5:00", "Apagada 5:09", "Tardaste 9 min"}));
         for (int row = 1; row < 7; ++row) {
-            QVERIFY(!rows[row].toMap()["hasData"].toBool());
-            QCOMPARE(rows[row].toMap()["detail"].toString(), QStringLiteral("Sin datos"));
+            QVERIFY(!rows[row].hasData);
+            QCOMPARE(rows[row].detail, QStringLiteral("Sin datos"));
         }
-        QCOMPARE(rows[6].toMap()["name"].toString(), QStringLiteral("Domingo"));
-        const QVariantMap detail = s.m().weekdaySummary(2);
-        QCOMPARE(detail["title"].toString(), QStringLiteral("Lunes"));
-        QCOMPARE(detail["summary"].toMap()["count"].toString(), QStringLiteral("3"));
+        QCOMPARE(rows[6].name, QStringLiteral("Domingo"));
+        const WeekdaySummary detail = s.m().weekdaySummary(2);
+        QCOMPARE(detail.title, QStringLiteral("Lunes"));
+        QCOMPARE(detail.summary.count, QStringLiteral("3"));
     }
 
     // Symbols up to 60 points; the legend and the average guide by grouping; the first footer.
@@ -281,19 +278,19 @@ private slots:
                  {std::string(statsPeriodKey), "always"}});
         QCOMPARE(s.m().content(), StatsScreenModel::Content::Evolution);
         QCOMPARE(s.charts().size(), 3);
-        const QVariantMap first = s.chart(0);
-        QCOMPARE(first["showSymbols"].toBool(), symbols);
-        QCOMPARE(first["legendVisible"].toBool(), legend);
-        QCOMPARE(first["averageVisible"].toBool(), !legend);
-        QCOMPARE(first["series"].toList().size(), seriesCount);
-        QCOMPARE(first["footer"].toString(),
+        const TrendChartData first = s.chart(0);
+        QCOMPARE(first.showSymbols, symbols);
+        QCOMPARE(first.legendVisible, legend);
+        QCOMPARE(first.averageVisible, !legend);
+        QCOMPARE(first.series.size(), seriesCount);
+        QCOMPARE(first.footer,
                  text::measureDescriptions[0] + QLatin1Char(' ') + phrase +
                      QStringLiteral(" Mantén el dedo sobre una gráfica para ver cada valor."));
-        QCOMPARE(s.chart(1)["footer"].toString(), text::measureDescriptions[1]);
+        QCOMPARE(s.chart(1).footer, text::measureDescriptions[1]);
         if (!legend) {
-            QCOMPARE(first["averageText"].toString(), QStringLiteral("Promedio 7:00"));
+            QCOMPARE(first.averageText, QStringLiteral("Promedio 7:00"));
         }
-        QCOMPARE(s.m().evolution()["pickerVisible"].toBool(), grouping == "byWeekday");
+        QCOMPARE(s.m().evolution().pickerVisible, grouping == "byWeekday");
     }
 
     // Rings on both sides of midnight stay next to each other, labelled as clock times.
@@ -301,13 +298,13 @@ private slots:
         Stats s({{ControllerHarness::at(2026, 2, 27, 23, 50)},
                  {ControllerHarness::at(2026, 2, 28, 0, 10)}},
                 {{std::string(statsMetricKey), "evolution"}});
-        const QVariantMap chart = s.chart(0);
-        const auto points = chart["series"].toList()[0].toMap()["points"].value<QList<QPointF>>();
+        const TrendChartData chart = s.chart(0);
+        const QList<QPointF> points = chart.series[0].points;
         QCOMPARE(points.size(), 2);
         QCOMPARE(points[1].y() - points[0].y(), 20.0);
         QStringList labels;
-        for (const QVariant& mark : chart["marks"].toList()) {
-            labels << mark.toMap()["label"].toString();
+        for (const ChartMark& mark : chart.marks) {
+            labels << mark.label;
         }
         QCOMPARE(labels, (QStringList{"23:45", "0:00", "0:15"}));
     }
@@ -318,29 +315,28 @@ private slots:
         Stats s(dailyWakes(Calendar::fixed("Europe/Madrid"), 6),
                 {{std::string(statsMetricKey), "evolution"},
                  {std::string(statsGroupingKey), "byWeekday"}});
-        auto* picker = qobject_cast<WeekdayPickerModel*>(s.m().weekdayPicker());
+        WeekdayPickerModel* picker = s.m().weekdayPicker();
         for (Weekday day : {2, 3, 4, 5, 6, 7}) {
             picker->toggle(day);
         }
         picker->toggle(1);
         QCOMPARE(s.m().shownWeekdays(), (std::set<Weekday>{1}));
-        QVERIFY(!s.m().evolution()["noWakes"].toBool()); // yesterday was a Sunday
+        QVERIFY(!s.m().evolution().noWakes); // yesterday was a Sunday
         Stats mondayOnly({{ControllerHarness::at(2026, 2, 23, 7, 0)}},
                          {{std::string(statsMetricKey), "evolution"},
                           {std::string(statsGroupingKey), "byWeekday"}});
-        auto* days = qobject_cast<WeekdayPickerModel*>(mondayOnly.m().weekdayPicker());
+        WeekdayPickerModel* days = mondayOnly.m().weekdayPicker();
         for (Weekday day : {2, 3, 4, 5, 6, 7}) {
             days->toggle(day);
         }
-        const QVariantMap evolution = mondayOnly.m().evolution();
-        QVERIFY(evolution["pickerVisible"].toBool());
-        QVERIFY(evolution["noWakes"].toBool());
-        QCOMPARE(evolution["noWakesText"].toString(),
-                 QStringLiteral("No hay despertares en los días elegidos."));
-        QVERIFY(evolution["charts"].toList().isEmpty());
+        const StatsEvolution evolution = mondayOnly.m().evolution();
+        QVERIFY(evolution.pickerVisible);
+        QVERIFY(evolution.noWakes);
+        QCOMPARE(evolution.noWakesText, QStringLiteral("No hay despertares en los días elegidos."));
+        QVERIFY(evolution.charts.isEmpty());
         mondayOnly.m().open();
         QCOMPARE(mondayOnly.m().shownWeekdays().size(), 7u);
-        QCOMPARE(mondayOnly.m().evolution()["charts"].toList().size(), 3);
+        QCOMPARE(mondayOnly.m().evolution().charts.size(), 3);
     }
 
     // Weekly buckets by weekday are labelled weekday first, newest first, with their counts.
@@ -359,10 +355,10 @@ private slots:
         s.m().setDataExpanded(true);
         QCOMPARE(s.dataRowLabels(),
                  (QStringList{"Martes · semana del 23 feb", "Martes · semana del 15 dic"}));
-        const QVariantList rows = s.m().evolution()["dataRows"].toList();
-        QCOMPARE(rows[0].toMap()["detail"].toString(), QStringLiteral("promedio de 3"));
-        QCOMPARE(rows[1].toMap()["detail"].toString(), QString());
-        QCOMPARE(valuesOf(rows[0].toMap()["values"].toList()),
+        const QList<DataRow> rows = s.m().evolution().dataRows;
+        QCOMPARE(rows[0].detail, QStringLiteral("promedio de 3"));
+        QCOMPARE(rows[1].detail, QString());
+        QCOMPARE(valuesOf(rows[0].values),
                  (QStringList{"Sonó 8:00", "Apagada 8:02", "Tardaste 2 min"}));
 
         Stats daily(dailyWakes(calendar, 2), {{std::string(statsMetricKey), "evolution"},
@@ -401,15 +397,15 @@ private slots:
         Stats s({{monday}, {monday + 86400 + 600}}, {{std::string(statsMetricKey), "evolution"},
                                                      {std::string(statsGroupingKey), "byWeekday"}});
         const double mondayMs = (monday.toUnix() - 7 * 3600) * 1000;
-        const QVariantMap card = s.m().selection(0, mondayMs + 3 * 3600 * 1000);
-        QVERIFY(card["visible"].toBool());
-        QCOMPARE(card["dateLabel"].toString(), QStringLiteral("lun, 23 feb"));
-        const QVariantList rows = card["rows"].toList();
+        const ChartSelection card = s.m().selection(0, mondayMs + 3 * 3600 * 1000);
+        QVERIFY(card.visible);
+        QCOMPARE(card.dateLabel, QStringLiteral("lun, 23 feb"));
+        const QList<SelectionRow> rows = card.rows;
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows[0].toMap()["value"].toString(), QStringLiteral("7:00"));
-        QCOMPARE(rows[0].toMap()["color"].toString(), QStringLiteral("#2A78D6"));
-        QCOMPARE(rows[0].toMap()["weekdayName"].toString(), QStringLiteral("lunes"));
-        QVERIFY(!s.m().selection(7, mondayMs)["visible"].toBool());
+        QCOMPARE(rows[0].value, QStringLiteral("7:00"));
+        QCOMPARE(rows[0].color, QStringLiteral("#2A78D6"));
+        QCOMPARE(rows[0].weekdayName, QStringLiteral("lunes"));
+        QVERIFY(!s.m().selection(7, mondayMs).visible);
     }
 
     // Series styles by weekday; a number outside the week looks like Monday.
@@ -440,7 +436,7 @@ private slots:
         s.c->complete(*s.c->challenge(), 10, 0);
         s.h.settle();
         QCOMPARE(s.m().content(), StatsScreenModel::Content::Summary);
-        QCOMPARE(s.m().summary()["count"].toString(), QStringLiteral("1"));
+        QCOMPARE(s.m().summary().count, QStringLiteral("1"));
     }
 };
 

@@ -1,5 +1,6 @@
 // The QML views' tests (tst_*.qml): each builds the views over an AppDriver.
 #include "app_driver.h"
+#include "chart_literals.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -14,6 +15,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine* engine) {
         // Where the module's compiled-in QML files live.
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        albrisa::registerChartLiterals();
         engine->rootContext()->setContextProperty(QStringLiteral("driver"),
                                                   new albrisa::AppDriver(engine));
     }

@@ -2,7 +2,7 @@ import QtQuick
 import QtTest
 import Albrisa
 
-// The trend chart over literal chart maps: series, symbols, legend, average, scale and the
+// The trend chart over literal charts: series, symbols, legend, average, scale and the
 // selection card.
 Item {
     id: scene
@@ -201,13 +201,13 @@ Item {
             const chart = make(chartMap(10, 1, 425))
             const plot = findChild(chart, "plot")
             const asked = []
-            chart.selectionAt = date => {
+            chart.selectionWanted.connect(date => {
                 asked.push(date)
                 const index = Math.max(0, Math.min(9, Math.round((date - firstDate) / day)))
-                return {visible: true, x: firstDate + index * day, dateLabel: "lun 2 mar",
-                        rows: [{value: "7:05", color: "#2A78D6", weekdayName: "lunes"},
-                               {value: "7:06", color: "", weekdayName: ""}]}
-            }
+                chart.selection = {visible: true, x: firstDate + index * day, dateLabel: "lun 2 mar",
+                                   rows: [{value: "7:05", color: "#2A78D6", weekdayName: "lunes"},
+                                          {value: "7:06", color: "", weekdayName: ""}]}
+            })
             const card = findChild(chart, "selectionCard")
             const rule = findChild(chart, "selectionRule")
             const target = firstDate + data.index * day
@@ -237,7 +237,7 @@ Item {
                 fuzzyCompare(card.x + card.width / 2, rule.x, 1)
 
             mouseRelease(chart, at.x, fingerY)
-            compare(chart.selection, null)
+            verify(!chart.selection.visible)
             verify(!card.visible && !rule.visible)
         }
 
@@ -246,30 +246,32 @@ Item {
         function test_selection_survives_a_refresh() {
             const chart = make(chartMap(10, 1, 425))
             let points = 10
-            chart.selectionAt = date => {
+            chart.selectionWanted.connect(date => {
                 const index = Math.round((date - firstDate) / day)
-                return {visible: index < points, x: firstDate + index * day, dateLabel: "jue 5 mar",
-                        rows: [{value: "7:05", color: "#EB6834", weekdayName: ""}]}
-            }
+                chart.selection = {visible: index < points, x: firstDate + index * day,
+                                   dateLabel: "jue 5 mar",
+                                   rows: [{value: "7:05", color: "#EB6834", weekdayName: ""}]}
+            })
             const at = chart.position(firstDate + 3 * day, 425)
             mousePress(chart, at.x - 12, at.y)
             mouseMove(chart, at.x, at.y, -1, Qt.LeftButton)
-            verify(chart.selection !== null)
+            verify(chart.selection.visible)
 
             chart.chart = chartMap(10, 1, 425)
-            verify(chart.selection !== null, "an equal chart keeps the card")
+            verify(chart.selection.visible, "an equal chart keeps the card")
             verify(findChild(chart, "selectionCard").visible)
 
             points = 3
             chart.chart = chartMap(3, 1, 425)
-            compare(chart.selection, null)
+            verify(!chart.selection.visible)
             mouseRelease(chart, at.x, at.y)
         }
 
         // A card that the caller reports as not visible shows nothing.
         function test_hidden_card() {
             const chart = make(chartMap(10, 1, 425))
-            chart.selectionAt = date => ({visible: false, x: date, dateLabel: "", rows: []})
+            chart.selectionWanted.connect(
+                date => chart.selection = {visible: false, x: date, dateLabel: "", rows: []})
             const at = chart.position(firstDate + 4 * day, 425)
             mousePress(chart, at.x - 12, at.y)
             mouseMove(chart, at.x, at.y, -1, Qt.LeftButton)
