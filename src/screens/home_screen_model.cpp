@@ -87,16 +87,14 @@ bool HomeScreenModel::permissionDenied() const {
     return controller_.authorization() == AlarmAuthorization::denied;
 }
 
-QString HomeScreenModel::permissionText() const {
+SymbolText HomeScreenModel::permission() const {
     if (permissionDenied()) {
-        return text::permissionDenied;
+        return {.symbol = QStringLiteral("exclamationmark.triangle.fill"),
+                .text = text::permissionDenied};
     }
-    return controller_.usesAlarmKit() ? text::permissionNeededForAlarms
-                                      : text::permissionNeededForNotifications;
-}
-
-QString HomeScreenModel::permissionSymbol() const {
-    return permissionDenied() ? QStringLiteral("exclamationmark.triangle.fill") : QString();
+    return {.symbol = {},
+            .text = controller_.usesAlarmKit() ? text::permissionNeededForAlarms
+                                               : text::permissionNeededForNotifications};
 }
 
 QString HomeScreenModel::permissionButton() const {
@@ -188,30 +186,20 @@ HomeScreenModel::LockStatus HomeScreenModel::lockStatus() const {
     return LockStatus::None;
 }
 
-QString HomeScreenModel::lockStatusText() const {
+SymbolText HomeScreenModel::lockStatusLabel() const {
     switch (lockStatus()) {
     case LockStatus::Ringing:
-        return text::ringingLock;
+        return {.symbol = QStringLiteral("alarm.waves.left.and.right.fill"),
+                .text = text::ringingLock};
     case LockStatus::Locked:
         // An unlock challenge always lasts one minute, whatever the chosen duration.
-        return text::unlock(QString::fromStdString(longLabel(ChallengeDuration::oneMinute)));
+        return {.symbol = QStringLiteral("lock.fill"),
+                .text =
+                    text::unlock(QString::fromStdString(longLabel(ChallengeDuration::oneMinute)))};
     case LockStatus::Unlocked:
-        return text::unlockedUntil(QString::fromStdString(
-            clock_.calendar().shortTime(*controller_.state().settingsUnlockedUntil)));
-    case LockStatus::None:
-        break;
-    }
-    return {};
-}
-
-QString HomeScreenModel::lockStatusSymbol() const {
-    switch (lockStatus()) {
-    case LockStatus::Ringing:
-        return QStringLiteral("alarm.waves.left.and.right.fill");
-    case LockStatus::Locked:
-        return QStringLiteral("lock.fill");
-    case LockStatus::Unlocked:
-        return QStringLiteral("lock.open.fill");
+        return {.symbol = QStringLiteral("lock.open.fill"),
+                .text = text::unlockedUntil(QString::fromStdString(
+                    clock_.calendar().shortTime(*controller_.state().settingsUnlockedUntil)))};
     case LockStatus::None:
         break;
     }
@@ -260,13 +248,11 @@ bool HomeScreenModel::previewPlaying() const {
     return file && player_.playingFile() == *file;
 }
 
-QString HomeScreenModel::previewLabel() const {
-    return previewPlaying() ? text::stopListening : text::listen;
-}
-
-QString HomeScreenModel::previewSymbol() const {
-    return previewPlaying() ? QStringLiteral("stop.circle.fill")
-                            : QStringLiteral("play.circle.fill");
+SymbolText HomeScreenModel::preview() const {
+    if (previewPlaying()) {
+        return {.symbol = QStringLiteral("stop.circle.fill"), .text = text::stopListening};
+    }
+    return {.symbol = QStringLiteral("play.circle.fill"), .text = text::listen};
 }
 
 bool HomeScreenModel::dismissVisible() const {

@@ -4,6 +4,7 @@
 #include "model/weekday.h"
 #include "screens/difficulty_picker_model.h"
 #include "screens/duration_picker_model.h"
+#include "screens/symbol_text.h"
 #include "screens/time_picker_model.h"
 #include "screens/weekday_picker_model.h"
 
@@ -42,9 +43,8 @@ public:
     // Permission section, shown while the app has no permission.
     Q_PROPERTY(bool permissionVisible READ permissionVisible NOTIFY changed)
     Q_PROPERTY(bool permissionDenied READ permissionDenied NOTIFY changed)
-    Q_PROPERTY(QString permissionText READ permissionText NOTIFY changed)
-    // "exclamationmark.triangle.fill" (orange) when denied, else empty.
-    Q_PROPERTY(QString permissionSymbol READ permissionSymbol NOTIFY changed)
+    // Why; with "exclamationmark.triangle.fill" (orange) when denied.
+    Q_PROPERTY(albrisa::SymbolText permission READ permission NOTIFY changed)
     Q_PROPERTY(QString permissionButton READ permissionButton NOTIFY changed)
 
     // Alarm section.
@@ -52,14 +52,12 @@ public:
     Q_PROPERTY(QString alarmFooter READ alarmFooter NOTIFY changed)
     // Not locked and no wake in progress: the alarm section's controls are enabled.
     Q_PROPERTY(bool canEdit READ canEdit NOTIFY changed)
-    Q_PROPERTY(QString alarmSwitchSymbol READ alarmSwitchSymbol CONSTANT)
     Q_PROPERTY(bool alarmOn READ alarmOn NOTIFY changed)
     Q_PROPERTY(albrisa::WeekdayPickerModel* weekdayPicker READ weekdayPicker CONSTANT)
     Q_PROPERTY(bool sameTimeEveryDay READ sameTimeEveryDay NOTIFY changed)
     // The time pickers (TimePickerModel): "Hora", or one per chosen day, Monday first.
     Q_PROPERTY(
         QList<albrisa::TimePickerModel*> timePickers READ timePickers NOTIFY timePickersChanged)
-    Q_PROPERTY(QString overrideSymbol READ overrideSymbol CONSTANT)
     Q_PROPERTY(bool overrideOn READ overrideOn NOTIFY changed)
     Q_PROPERTY(bool overrideEnabled READ overrideEnabled NOTIFY changed)
     Q_PROPERTY(QString overrideFootnote READ overrideFootnote NOTIFY changed)
@@ -67,14 +65,12 @@ public:
     Q_PROPERTY(albrisa::TimePickerModel* overridePicker READ overridePicker CONSTANT)
     Q_PROPERTY(albrisa::DifficultyPickerModel* difficultyPicker READ difficultyPicker CONSTANT)
     Q_PROPERTY(albrisa::DurationPickerModel* durationPicker READ durationPicker CONSTANT)
-    Q_PROPERTY(QString lockSymbol READ lockSymbol CONSTANT)
     Q_PROPERTY(bool locksSettings READ locksSettings NOTIFY changed)
     Q_PROPERTY(QString lockFootnote READ lockFootnote NOTIFY changed)
-    // The lock status row: "" (none), "ringing" (orange label), "locked" (a button that stays
-    // enabled) or "unlocked" (a label in the secondary colour).
+    // The lock status row: none, ringing (orange label), locked (a button that stays enabled)
+    // or unlocked (a label in the secondary colour), and what it says.
     Q_PROPERTY(LockStatus lockStatus READ lockStatus NOTIFY changed)
-    Q_PROPERTY(QString lockStatusText READ lockStatusText NOTIFY changed)
-    Q_PROPERTY(QString lockStatusSymbol READ lockStatusSymbol NOTIFY changed)
+    Q_PROPERTY(albrisa::SymbolText lockStatusLabel READ lockStatusLabel NOTIFY changed)
 
     // Next-alarm section.
     Q_PROPERTY(QString nextFooter READ nextFooter CONSTANT)
@@ -84,16 +80,14 @@ public:
     Q_PROPERTY(bool hasSound READ hasSound NOTIFY changed)
     Q_PROPERTY(QString soundTitle READ soundTitle NOTIFY changed)
     Q_PROPERTY(bool previewPlaying READ previewPlaying NOTIFY changed)
-    Q_PROPERTY(QString previewLabel READ previewLabel NOTIFY changed)
-    Q_PROPERTY(QString previewSymbol READ previewSymbol NOTIFY changed)
+    // "Escuchar" or "Detener", with its symbol.
+    Q_PROPERTY(albrisa::SymbolText preview READ preview NOTIFY changed)
     Q_PROPERTY(bool dismissVisible READ dismissVisible NOTIFY changed)
     Q_PROPERTY(QString dismissLabel READ dismissLabel NOTIFY changed)
-    Q_PROPERTY(QString dismissSymbol READ dismissSymbol CONSTANT)
     Q_PROPERTY(bool dismissedVisible READ dismissedVisible NOTIFY changed)
     Q_PROPERTY(QString dismissedText READ dismissedText NOTIFY changed)
 
     // Test section.
-    Q_PROPERTY(QString testSymbol READ testSymbol CONSTANT)
     Q_PROPERTY(bool testEnabled READ testEnabled NOTIFY changed)
     Q_PROPERTY(bool testScheduledVisible READ testScheduledVisible NOTIFY changed)
     Q_PROPERTY(QString testScheduledText READ testScheduledText NOTIFY changed)
@@ -112,13 +106,11 @@ public:
 
     bool permissionVisible() const;
     bool permissionDenied() const;
-    QString permissionText() const;
-    QString permissionSymbol() const;
+    SymbolText permission() const;
     QString permissionButton() const;
 
     QString alarmFooter() const;
     bool canEdit() const;
-    QString alarmSwitchSymbol() const { return QStringLiteral("alarm.fill"); }
     bool alarmOn() const;
     WeekdayPickerModel* weekdayPicker() const;
     WeekdayPickerModel& weekdays() const { return *weekdayPicker_; }
@@ -126,7 +118,6 @@ public:
     QList<TimePickerModel*> timePickers() const;
     // The shown time pickers.
     const QList<TimePickerModel*>& times() const { return shownTimePickers_; }
-    QString overrideSymbol() const { return QStringLiteral("calendar.badge.clock"); }
     bool overrideOn() const;
     bool overrideEnabled() const;
     QString overrideFootnote() const;
@@ -136,12 +127,10 @@ public:
     DifficultyPickerModel& difficulty() const { return *difficultyPicker_; }
     DurationPickerModel* durationPicker() const;
     DurationPickerModel& duration() const { return *durationPicker_; }
-    QString lockSymbol() const { return QStringLiteral("lock.fill"); }
     bool locksSettings() const;
     QString lockFootnote() const;
     LockStatus lockStatus() const;
-    QString lockStatusText() const;
-    QString lockStatusSymbol() const;
+    SymbolText lockStatusLabel() const;
 
     QString nextFooter() const;
     bool hasNextAlarm() const;
@@ -150,15 +139,12 @@ public:
     bool hasSound() const;
     QString soundTitle() const;
     bool previewPlaying() const;
-    QString previewLabel() const;
-    QString previewSymbol() const;
+    SymbolText preview() const;
     bool dismissVisible() const;
     QString dismissLabel() const;
-    QString dismissSymbol() const { return QStringLiteral("moon.zzz.fill"); }
     bool dismissedVisible() const;
     QString dismissedText() const;
 
-    QString testSymbol() const { return QStringLiteral("bell.badge.fill"); }
     bool testEnabled() const;
     bool testScheduledVisible() const;
     QString testScheduledText() const;

@@ -44,12 +44,12 @@ ColumnLayout {
         FormRow {
             visible: sections.model.hasNextAlarm && sections.model.hasSound
             BareButton {
-                Accessible.name: sections.model.previewLabel
+                Accessible.name: sections.model.preview.text
                 onClicked: sections.model.togglePreview()
                 contentItem: SymbolLabel {
                     readable: false
-                    symbol: sections.model.previewSymbol
-                    text: sections.model.previewLabel
+                    symbol: sections.model.preview.symbol
+                    text: sections.model.preview.text
                     color: Theme.orange
                 }
             }
@@ -62,7 +62,7 @@ ColumnLayout {
                 onClicked: sections.model.dismissInAdvance()
                 contentItem: SymbolLabel {
                     readable: false
-                    symbol: sections.model.dismissSymbol
+                    symbol: "moon.zzz.fill"
                     text: sections.model.dismissLabel
                     color: Theme.orange
                 }
@@ -87,7 +87,7 @@ ColumnLayout {
                 onClicked: sections.model.requestTest()
                 contentItem: SymbolLabel {
                     readable: false
-                    symbol: sections.model.testSymbol
+                    symbol: "bell.badge.fill"
                     text: Texts.testButton
                     color: testButton.enabled ? Theme.orange : Theme.secondary
                     symbolColor: testButton.enabled ? Theme.orange : Theme.secondary

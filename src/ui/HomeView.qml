@@ -79,7 +79,7 @@ Rectangle {
                     SymbolLabel {
                         readable: false
                         Layout.fillWidth: true
-                        symbol: home.model.alarmSwitchSymbol
+                        symbol: "alarm.fill"
                         text: Texts.alarmSwitchLabel
                         color: parent.enabled ? "black" : Theme.secondary
                     }
@@ -130,7 +130,7 @@ Rectangle {
                         SymbolLabel {
                             readable: false
                             Layout.fillWidth: true
-                            symbol: home.model.overrideSymbol
+                            symbol: "calendar.badge.clock"
                             text: Texts.overrideLabel
                             color: home.model.overrideEnabled ? "black" : Theme.secondary
                         }
@@ -180,7 +180,7 @@ Rectangle {
                         SymbolLabel {
                             readable: false
                             Layout.fillWidth: true
-                            symbol: home.model.lockSymbol
+                            symbol: "lock.fill"
                             text: Texts.lockLabel
                             color: home.model.canEdit ? "black" : Theme.secondary
                         }
@@ -207,20 +207,20 @@ Rectangle {
                         SymbolLabel {
                             visible: home.model.lockStatus !== HomeScreenModel.Locked
                             Layout.fillWidth: true
-                            symbol: home.model.lockStatusSymbol
-                            text: home.model.lockStatusText
+                            symbol: home.model.lockStatusLabel.symbol
+                            text: home.model.lockStatusLabel.text
                             color: home.model.lockStatus === HomeScreenModel.Ringing ? Theme.orange : Theme.secondary
                             symbolColor: home.model.lockStatus === HomeScreenModel.Ringing ? Theme.orange : Theme.secondary
                         }
                         BareButton {
                             visible: home.model.lockStatus === HomeScreenModel.Locked
                             Layout.fillWidth: true
-                            Accessible.name: home.model.lockStatusText
+                            Accessible.name: home.model.lockStatusLabel.text
                             onClicked: home.model.unlock()
                             contentItem: SymbolLabel {
                                 readable: false
-                                symbol: home.model.lockStatusSymbol
-                                text: home.model.lockStatusText
+                                symbol: home.model.lockStatusLabel.symbol
+                                text: home.model.lockStatusLabel.text
                                 color: Theme.orange
                             }
                         }

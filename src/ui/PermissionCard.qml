@@ -12,8 +12,8 @@ FormSection {
     FormRow {
         SymbolLabel {
             Layout.fillWidth: true
-            symbol: card.model.permissionSymbol
-            text: card.model.permissionText
+            symbol: card.model.permission.symbol
+            text: card.model.permission.text
         }
     }
     FormRow {

@@ -9,6 +9,7 @@
 #include "screens/last_wakes_model.h"
 #include "screens/root_screen_model.h"
 #include "screens/stats_screen_model.h"
+#include "screens/symbol_text.h"
 #include "screens/time_picker_model.h"
 #include "screens/weekday_picker_model.h"
 
@@ -52,6 +53,12 @@ struct StatsScreenModelType {
     QML_FOREIGN(albrisa::StatsScreenModel)
     QML_NAMED_ELEMENT(StatsScreenModel)
     QML_UNCREATABLE("Made by the app.")
+};
+
+struct SymbolTextType {
+    Q_GADGET
+    QML_FOREIGN(albrisa::SymbolText)
+    QML_VALUE_TYPE(symbolText)
 };
 
 struct WeekdayPickerModelType {

@@ -131,8 +131,8 @@ private slots:
         QVERIFY(m.alarmOn());
         QCOMPARE(m.alarmFooter(), text::alarmFooterWhileOn);
         QCOMPARE(m.lockStatus(), HomeScreenModel::LockStatus::Unlocked);
-        QCOMPARE(m.lockStatusText(), "Desbloqueada hasta las 6:05");
-        QCOMPARE(m.lockStatusSymbol(), "lock.open.fill");
+        QCOMPARE(m.lockStatusLabel().text, "Desbloqueada hasta las 6:05");
+        QCOMPARE(m.lockStatusLabel().symbol, "lock.open.fill");
         QVERIFY(m.overrideEnabled());
 
         // The window ends with the controller's own clock.
@@ -141,7 +141,7 @@ private slots:
         s.tickAt(ControllerHarness::at(2026, 3, 2, 6, 5));
         QVERIFY(!m.canEdit());
         QCOMPARE(m.lockStatus(), HomeScreenModel::LockStatus::Locked);
-        QCOMPARE(m.lockStatusSymbol(), "lock.fill");
+        QCOMPARE(m.lockStatusLabel().symbol, "lock.fill");
     }
 
     // Without the lock an enabled alarm shows no lock row at all.
@@ -153,7 +153,7 @@ private slots:
         s.tickAt(ControllerHarness::at(2026, 3, 2, 6, 30));
         QVERIFY(s.m().canEdit());
         QCOMPARE(s.m().lockStatus(), HomeScreenModel::LockStatus::None);
-        QCOMPARE(s.m().lockStatusText(), QString());
+        QCOMPARE(s.m().lockStatusLabel().text, QString());
     }
 
     // Locked, every control is disabled and writes nothing, even when input reaches it; only
@@ -167,7 +167,7 @@ private slots:
         s.tickAt(ControllerHarness::at(2026, 3, 2, 6, 10));
 
         QVERIFY(!m.canEdit());
-        QCOMPARE(m.lockStatusText(), "Desbloquear con el reto de 1 minuto");
+        QCOMPARE(m.lockStatusLabel().text, "Desbloquear con el reto de 1 minuto");
         QVERIFY(!m.weekdays().isEnabled());
         QVERIFY(!m.difficulty().isEnabled());
         QVERIFY(!m.duration().isEnabled());
@@ -210,8 +210,8 @@ private slots:
 
         QVERIFY(!m.canEdit());
         QCOMPARE(m.lockStatus(), HomeScreenModel::LockStatus::Ringing);
-        QCOMPARE(m.lockStatusText(), text::ringingLock);
-        QCOMPARE(m.lockStatusSymbol(), "alarm.waves.left.and.right.fill");
+        QCOMPARE(m.lockStatusLabel().text, text::ringingLock);
+        QCOMPARE(m.lockStatusLabel().symbol, "alarm.waves.left.and.right.fill");
         QVERIFY(!m.weekdays().isEnabled());
         QVERIFY(!m.overrideEnabled());
         QVERIFY(!m.dismissVisible());
@@ -391,25 +391,25 @@ private slots:
         QVERIFY(m.hasSound());
         QCOMPARE(texts::home::daySound, "Sonido de ese día");
         QCOMPARE(m.soundTitle(), QString::fromStdString(sound->title));
-        QCOMPARE(m.previewLabel(), "Escuchar");
-        QCOMPARE(m.previewSymbol(), "play.circle.fill");
+        QCOMPARE(m.preview().text, "Escuchar");
+        QCOMPARE(m.preview().symbol, "play.circle.fill");
 
         m.togglePreview();
         QCOMPARE(s.player->playingFile(), file);
-        QCOMPARE(m.previewLabel(), "Detener");
-        QCOMPARE(m.previewSymbol(), "stop.circle.fill");
+        QCOMPARE(m.preview().text, "Detener");
+        QCOMPARE(m.preview().symbol, "stop.circle.fill");
         m.togglePreview();
         QCOMPARE(s.player->playingFile(), QString());
-        QCOMPARE(m.previewLabel(), "Escuchar");
+        QCOMPARE(m.preview().text, "Escuchar");
 
         m.togglePreview();
         QVERIFY(m.previewPlaying());
         QTRY_VERIFY_WITH_TIMEOUT(!m.previewPlaying(), 10000);
-        QCOMPARE(m.previewLabel(), "Escuchar");
+        QCOMPARE(m.preview().text, "Escuchar");
 
         const QString other = file == "alba.caf" ? "brisa.caf" : "alba.caf";
         s.player->play(other, true);
-        QCOMPARE(m.previewLabel(), "Escuchar");
+        QCOMPARE(m.preview().text, "Escuchar");
         m.togglePreview();
         QCOMPARE(s.player->playingFile(), file);
         s.player->stop();
@@ -444,9 +444,9 @@ private slots:
             HomeScreenModel& m = s.m();
             QCOMPARE(m.permissionVisible(), !c.text.isEmpty());
             if (m.permissionVisible()) {
-                QCOMPARE(m.permissionText(), c.text);
+                QCOMPARE(m.permission().text, c.text);
                 QCOMPARE(m.permissionButton(), c.button);
-                QCOMPARE(m.permissionSymbol(), c.symbol);
+                QCOMPARE(m.permission().symbol, c.symbol);
             }
             QCOMPARE(m.testEnabled(), c.testEnabled);
         }
