@@ -7,7 +7,7 @@ Loader {
     id: deferred
 
     property url file
-    property var model: null
+    property QtObject model: null
 
     asynchronous: true
     visible: status === Loader.Ready

@@ -7,7 +7,7 @@ import Albrisa
 Dialog {
     id: notice
 
-    property var model: null
+    property HomeScreenModel model: null
 
     visible: true
     parent: Overlay.overlay

@@ -68,7 +68,7 @@ Item {
     Loader {
         id: cover
         anchors.fill: parent
-        property var current: rootView.root.challengeScreen
+        property ChallengeScreenModel current: rootView.root.challengeScreen
         // A new request is a fresh screen, never the old one redrawn.
         onCurrentChanged: showCurrent()
         Component.onCompleted: showCurrent()

@@ -45,7 +45,7 @@ Tumbler {
     }
 
     delegate: Text {
-        required property var modelData
+        required property string modelData
         required property int index // for Tumbler.displacement
         text: modelData
         color: wheel.palette.text
