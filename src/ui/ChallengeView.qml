@@ -46,12 +46,14 @@ Rectangle {
     }
     Component.onDestruction: model.disappear()
 
+    // The home form's readable width on a wide window, centred.
     ColumnLayout {
         id: running
         visible: !view.model.finished
-        anchors.fill: parent
-        anchors.leftMargin: 20
-        anchors.rightMargin: 20
+        width: Math.min(parent.width - 40, Theme.readableWidth)
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
         anchors.topMargin: 12
         anchors.bottomMargin: 12
         spacing: 16
@@ -195,7 +197,7 @@ Rectangle {
     ColumnLayout {
         visible: view.model.finished
         anchors.centerIn: parent
-        width: parent.width - 64
+        width: Math.min(parent.width - 64, Theme.readableWidth)
         spacing: 20
 
         Text {

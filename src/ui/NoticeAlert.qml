@@ -21,7 +21,7 @@ Dialog {
     }
     background: Rectangle {
         radius: 14
-        color: Qt.rgba(0.95, 0.95, 0.95, 0.98)
+        color: Theme.alert
     }
     header: Text {
         topPadding: 18

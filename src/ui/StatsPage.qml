@@ -38,11 +38,12 @@ Rectangle {
         contentHeight: form.implicitHeight + 48
         boundsBehavior: Flickable.StopAtBounds
 
+        // The home form's readable width on a wide window, centred.
         ColumnLayout {
             id: form
-            x: 16
+            width: Math.min(scroller.width - 32, Theme.readableWidth)
+            x: (scroller.width - width) / 2
             y: 16
-            width: scroller.width - 32
             spacing: 28
         }
     }

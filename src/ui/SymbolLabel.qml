@@ -2,8 +2,10 @@ import QtQuick
 import Albrisa
 import QtQuick.Layouts
 
-// A label with a leading symbol, as the forms show them.
-RowLayout {
+// A label with a leading symbol, as the forms show them. Placed by hand rather than by a
+// layout: the text's height follows the lines it wraps to at whatever width it is given, also
+// when the text, the symbol or the width change after the first layout.
+Item {
     id: label
 
     property string symbol: ""
@@ -15,16 +17,18 @@ RowLayout {
     property bool readable: true
     property bool heading: false
 
+    // Where the text starts: after the symbol and a gap, or at the edge without a symbol.
+    readonly property real textX: label.symbol.length > 0 ? label.pixelSize + 7 + 10 : 0
+
     // As tall as its text, also inside a column that has height to spare.
     Layout.fillHeight: false
-
-    // The symbol keeps its place in the row even without one, so the row never relays out.
-    spacing: label.symbol.length > 0 ? 10 : 0
+    implicitWidth: textX + title.implicitWidth
+    implicitHeight: Math.max(glyph.height, title.height)
 
     Text {
-        Layout.alignment: Qt.AlignTop
-        Layout.preferredWidth: label.symbol.length > 0 ? label.pixelSize + 7 : 0
-        Layout.preferredHeight: title.font.pixelSize * 1.25
+        id: glyph
+        width: label.symbol.length > 0 ? label.pixelSize + 7 : 0
+        height: title.font.pixelSize * 1.25
         verticalAlignment: Text.AlignVCenter
         horizontalAlignment: Text.AlignHCenter
         text: Symbols.glyph(label.symbol)
@@ -34,8 +38,8 @@ RowLayout {
     }
     ScreenText {
         id: title
-        Layout.fillWidth: true
-        Layout.alignment: Qt.AlignTop
+        x: label.textX
+        width: Math.max(0, label.width - label.textX)
         text: label.text
         color: label.color
         font.family: Theme.textFamily

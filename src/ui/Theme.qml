@@ -12,6 +12,8 @@ QtObject {
     readonly property color secondary: Qt.rgba(0.24, 0.24, 0.26, 0.6)
     readonly property color groupedBackground: "#f2f2f7"
     readonly property color cell: "#ffffff"
+    // An alert over the page: opaque, so no text behind it shows through.
+    readonly property color alert: "#f2f2f2"
     readonly property color separator: Qt.rgba(0.24, 0.24, 0.26, 0.29)
 
     readonly property string textFamily: "Inter"

@@ -34,7 +34,8 @@ struct Fixture {
     // Listening from the start, as a screen reader does.
     std::unique_ptr<AccessibleNameChanges> announced;
 
-    bool start(const AlbrisaState& stored) {
+    // `authorized`: the service has the alarm permission already.
+    bool start(const AlbrisaState& stored, bool authorized = true) {
         if (!service.start() || !display.start() || !accessibility.start()) {
             return false;
         }
@@ -42,7 +43,9 @@ struct Fixture {
         if (!announced->registered()) {
             return false;
         }
-        service.authorize();
+        if (authorized) {
+            service.authorize();
+        }
         writeState(storePath, stored);
         app.showOn(display.name());
         if (!app.start()) {
@@ -85,6 +88,7 @@ class ScreenReaderTest : public QObject {
 private slots:
     void theHomeScreenIsReadWithItsRolesAndWithoutItsHiddenControls();
     void theChallengeIsReadAndAnsweredThroughTheTreeAlone();
+    void theFirstScreensPermissionCardIsLaidOutWhole();
 };
 
 // Every text of the home screen is in the tree with its role, titles as headings; the hidden
@@ -210,5 +214,35 @@ void ScreenReaderTest::theChallengeIsReadAndAnsweredThroughTheTreeAlone() {
              qPrintable(printedTree(tree)));
 }
 
+// A new user's first screen in a real window: the permission card's text, which the window's
+// first layouts wrap at other widths and which changes once the service answers, ends above its
+// button and starts at the row's edge, as it has no symbol.
+void ScreenReaderTest::theFirstScreensPermissionCardIsLaidOutWhole() {
+    Fixture f;
+    QVERIFY(f.start(AlbrisaState{}, false));
+    const QString allow = QStringLiteral("Permitir alarmas");
+    const QList<AccessibleNode> tree = f.treeWith(button, allow);
+    const auto card = std::ranges::find_if(tree, [](const AccessibleNode& node) {
+        return node.role == label &&
+               node.name.startsWith(QStringLiteral("Albrisa necesita permiso"));
+    });
+    QVERIFY2(card != tree.end(), qPrintable(printedTree(tree)));
+    const std::optional<QRect> text = screenExtents(f.a11y(), *card);
+    const std::optional<QRect> press =
+        screenExtents(f.a11y(), *findAccessible(tree, button, allow));
+    QVERIFY(text && press);
+    QVERIFY2(text->bottom() < press->top(),
+             qPrintable(QStringLiteral("text %1,%2 %3x%4, button at %5")
+                            .arg(text->x())
+                            .arg(text->y())
+                            .arg(text->width())
+                            .arg(text->height())
+                            .arg(press->y())));
+    QVERIFY2(
+        std::abs(text->left() - press->left()) <= 8,
+        qPrintable(QStringLiteral("text at x %1, button at x %2").arg(text->x()).arg(press->x())));
+}
+
 QTEST_GUILESS_MAIN(ScreenReaderTest)
+
 #include "screen_reader_test.moc"

@@ -193,6 +193,20 @@ const State states[] = {
          s.settle();
      },
      formHeight, true, true},
+    {"statistics-summary-900",
+     [](Scene& s) {
+         s.openStatistics();
+         s.stats.choose(2, 0);
+         s.settle();
+     },
+     844, true, true, 900},
+    {"challenge-wake-900",
+     [](Scene& s) {
+         s.ringMonday();
+         s.answerRight();
+         s.advance(4);
+     },
+     844, true, false, 900},
     {"statistics-by-weekday",
      [](Scene& s) {
          s.openStatistics();
@@ -278,6 +292,27 @@ const State states[] = {
          s.settle();
      },
      formHeight},
+    {"home-first-launch-320",
+     [](Scene& s) {
+         s.h.backend.setAuthorization(AlarmAuthorization::notDetermined);
+         s.c.activate();
+         s.settle();
+     },
+     844, true, false, 320},
+    {"home-first-launch-900",
+     [](Scene& s) {
+         s.h.backend.setAuthorization(AlarmAuthorization::notDetermined);
+         s.c.activate();
+         s.settle();
+     },
+     844, true, false, 900},
+    {"home-permission-denied-320",
+     [](Scene& s) {
+         s.h.backend.setAuthorization(AlarmAuthorization::denied);
+         s.c.activate();
+         s.settle();
+     },
+     844, true, false, 320},
     {"home-locked",
      [](Scene& s) {
          s.lockSettings();

@@ -137,6 +137,19 @@ Item {
             compare(challenge().solved + challenge().mistakes, 1)
         }
 
+        // The notice is opaque: nothing of the page behind it shows through its text.
+        function test_theNoticeIsOpaque() {
+            tap("Alarma activada")
+            tryVerify(() => driver.home.testEnabled)
+            tap("Probar: sonará en 1 minuto")
+            let dialog = waitFor(Texts.noticeButton, true)
+            while (dialog && !(dialog.background && dialog.background.color !== undefined))
+                dialog = dialog.parent
+            verify(dialog, "no pop-up around the notice")
+            compare(dialog.background.color.a, 1)
+            compare(dialog.background.opacity, 1)
+        }
+
         // A challenge that appears hides the pop-ups under it, and the keys reach it.
         function test_aChallengeHidesThePopUpsUnderIt() {
             tap("Alarma activada")
@@ -174,6 +187,39 @@ Item {
             verify(label.lineCount <= 2)
             verify(toggleBox.x + toggle.width <= (data.width + Theme.readableWidth) / 2 + 1,
                    "the form is wider than a readable width")
+            scene.width = phoneWidth
+        }
+
+        // On a wide window every screen keeps the home form's readable column, centred: the
+        // statistics and the challenge as the form.
+        function test_everyScreenKeepsOneColumnOnAWideWindow() {
+            const phoneWidth = scene.width
+            view.destroy()
+            wait(0)
+            driver.resetWithHistory()
+            view = createTemporaryObject(rootView, scene, {root: driver.root, home: driver.home,
+                                                           info: driver.info, stats: driver.stats})
+            scene.width = 900
+            wait(50)
+            const left = (900 - Theme.readableWidth) / 2 - 1
+            const right = (900 + Theme.readableWidth) / 2 + 1
+            const within = (item, what) => {
+                const box = item.mapToItem(scene, 0, 0)
+                verify(box.x >= left && box.x + item.width <= right,
+                       what + " spans " + box.x + " to " + (box.x + item.width))
+            }
+            within(waitFor(Texts.sameTimeLabel, true), "the home form")
+            const row = waitFor("Estadísticas", true)
+            let flick = row
+            while (flick && flick.contentY === undefined)
+                flick = flick.parent
+            flick.contentY = row.mapToItem(flick.contentItem, 0, 0).y - 100
+            wait(20)
+            tap("Estadísticas")
+            within(waitFor("Resumen", true), "the statistics")
+            driver.ringMonday()
+            tryVerify(() => challenge() !== null)
+            within(waitFor(Texts.okKey, true), "the challenge's keypad")
             scene.width = phoneWidth
         }
 
