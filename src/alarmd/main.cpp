@@ -79,14 +79,23 @@ std::expected<ServiceStores, std::string> openStores(const std::filesystem::path
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Read before the application exists, so that its path does not name the program.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    const auto options = parseServiceOptions(arguments, QStringLiteral(ALBRISA_VERSION));
+    if (!options) {
+        std::fputs(options.error().c_str(), stderr);
+        return 2;
+    }
+    if (!options->answer.empty()) {
+        std::fputs(options->answer.c_str(), stdout);
+        return 0;
+    }
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("albrisa-alarmd"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ALBRISA_VERSION));
-    const auto options = parseServiceOptions(QCoreApplication::arguments());
-    if (!options) {
-        std::fprintf(stderr, "albrisa-alarmd: %s\n", options.error().c_str());
-        return 2;
-    }
     registerAlarmServiceTypes();
 
     QDBusConnection bus = QDBusConnection::sessionBus();

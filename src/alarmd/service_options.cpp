@@ -11,6 +11,22 @@ namespace {
 // The platform a notifications-only service stands for: one without an alarm framework.
 constexpr unsigned notificationsPlatformVersion = 18;
 
+// The name the program goes by, whatever path started it.
+const QString program = QStringLiteral("albrisa-alarmd");
+
+QString helpText(const QCommandLineParser& parser) {
+    // Read before any QCoreApplication exists: nothing names the program but us.
+    return parser.helpText().replace(QStringLiteral("<executable_name>"), program);
+}
+
+// A usage error as GNU tools print it: the error, the usage line and where the help is.
+std::unexpected<std::string> usageError(const QCommandLineParser& parser, const QString& error) {
+    const QString help = helpText(parser);
+    return std::unexpected(QStringLiteral("%1: %2\n%3\nTry '%1 --help' for more information.\n")
+                               .arg(program, error, help.left(help.indexOf(u'\n')))
+                               .toStdString());
+}
+
 // $XDG_STATE_HOME/albrisa, or ~/.local/state/albrisa.
 std::filesystem::path defaultDataDirectory() {
     if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && *state == '/') {
@@ -22,13 +38,14 @@ std::filesystem::path defaultDataDirectory() {
 
 } // namespace
 
-std::expected<ServiceOptions, std::string> parseServiceOptions(const QStringList& arguments) {
+std::expected<ServiceOptions, std::string> parseServiceOptions(const QStringList& arguments,
+                                                               const QString& version) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Albrisa's alarm service: keeps the scheduled alarms, rings them on time "
                        "and publishes them on the session bus as app.albrisa.AlarmService."));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption showVersion = parser.addVersionOption();
     const QCommandLineOption dataDir(
         QStringLiteral("data-dir"),
         QStringLiteral("Folder of the alarm database (default: $XDG_STATE_HOME/albrisa, "
@@ -54,9 +71,20 @@ std::expected<ServiceOptions, std::string> parseServiceOptions(const QStringList
     const QCommandLineOption noSound(QStringLiteral("no-sound"),
                                      QStringLiteral("Ring without playing any sound (tests)."));
     parser.addOptions({dataDir, platformVersion, notificationsOnly, maxAlarms, sounds, noSound});
-    parser.process(arguments);
-
+    if (!parser.parse(arguments)) {
+        return usageError(parser, parser.errorText());
+    }
     ServiceOptions options;
+    // Qt's --help-all too, which would add Qt's own options: this parser reads none of them.
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        options.answer = helpText(parser).toStdString();
+        return options;
+    }
+    if (parser.isSet(showVersion)) {
+        options.answer = QStringLiteral("%1 %2\n").arg(program, version).toStdString();
+        return options;
+    }
+
     options.dataDirectory = parser.isSet(dataDir)
                                 ? std::filesystem::path(parser.value(dataDir).toStdString())
                                 : defaultDataDirectory();
@@ -68,19 +96,20 @@ std::expected<ServiceOptions, std::string> parseServiceOptions(const QStringList
         options.platformVersion = parser.value(platformVersion).toUInt(&ok);
     }
     if (!ok) {
-        return std::unexpected(std::string("--platform-version needs a whole number"));
+        return usageError(parser, QStringLiteral("--platform-version needs a whole number"));
     }
     options.maximumAlarms = parser.value(maxAlarms).toInt(&ok);
     if (!ok || options.maximumAlarms < 0) {
-        return std::unexpected(std::string("--max-alarms needs a whole number, 0 or more"));
+        return usageError(parser, QStringLiteral("--max-alarms needs a whole number, 0 or more"));
     }
     if (parser.isSet(sounds)) {
         options.soundDirectory = parser.value(sounds).toStdString();
     }
     options.sound = !parser.isSet(noSound);
     if (!parser.positionalArguments().isEmpty()) {
-        return std::unexpected("unexpected argument: " +
-                               parser.positionalArguments().front().toStdString());
+        return usageError(
+            parser,
+            QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().front()));
     }
     return options;
 }

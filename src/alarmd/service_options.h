@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 #include <expected>
@@ -17,9 +18,12 @@ struct ServiceOptions {
     int maximumAlarms = 64;
     std::optional<std::filesystem::path> soundDirectory; // absent: the installed or build tree's
     bool sound = true;
+    std::string answer; // --help's or --version's text: printed, and nothing else is done
 };
 
-// Reads the arguments; --help and --version print and exit. A bad value is an error text.
-std::expected<ServiceOptions, std::string> parseServiceOptions(const QStringList& arguments);
+// Reads the arguments. An unknown option or a bad value is a usage error: its text, ready to
+// print, gives the error, the usage line and where the help is.
+std::expected<ServiceOptions, std::string> parseServiceOptions(const QStringList& arguments,
+                                                               const QString& version);
 
 } // namespace albrisa::alarmd

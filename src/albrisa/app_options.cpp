@@ -4,6 +4,25 @@
 
 namespace albrisa {
 
+namespace {
+
+// The name the program goes by, whatever path started it.
+const QString program = QStringLiteral("albrisa");
+
+QString helpText(const QCommandLineParser& parser) {
+    // Read before any QCoreApplication exists: nothing names the program but us.
+    return parser.helpText().replace(QStringLiteral("<executable_name>"), program);
+}
+
+// A usage error as GNU tools print it: the error, the usage line and where the help is.
+std::unexpected<QString> usageError(const QCommandLineParser& parser, const QString& error) {
+    const QString help = helpText(parser);
+    return std::unexpected(QStringLiteral("%1: %2\n%3\nTry '%1 --help' for more information.\n")
+                               .arg(program, error, help.left(help.indexOf(u'\n'))));
+}
+
+} // namespace
+
 std::expected<AppOptions, QString> parseAppOptions(const QStringList& arguments,
                                                    const QString& version) {
     QCommandLineParser parser;
@@ -30,48 +49,48 @@ std::expected<AppOptions, QString> parseAppOptions(const QStringList& arguments,
                        "~/.local/share)."),
         QStringLiteral("FILE"));
     parser.addOptions({background, action, alarm, store});
-    // Read before any QCoreApplication exists: nothing names the program but us.
     if (!parser.parse(arguments)) {
-        return std::unexpected(parser.errorText());
+        return usageError(parser, parser.errorText());
     }
     AppOptions options;
-    if (parser.isSet(help)) {
-        options.answer = parser.helpText().replace(QStringLiteral("<executable_name>"),
-                                                   QStringLiteral("albrisa"));
+    // Qt's --help-all too, which would add Qt's own options: this parser reads none of them.
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        options.answer = helpText(parser);
         return options;
     }
     if (parser.isSet(showVersion)) {
-        options.answer = QStringLiteral("albrisa %1\n").arg(version);
+        options.answer = QStringLiteral("%1 %2\n").arg(program, version);
         return options;
     }
 
     if (!parser.positionalArguments().isEmpty()) {
-        return std::unexpected(
+        return usageError(
+            parser,
             QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().front()));
     }
     options.background = parser.isSet(background);
     if (parser.isSet(store)) {
         if (parser.value(store).isEmpty()) {
-            return std::unexpected(QStringLiteral("--store needs a file name"));
+            return usageError(parser, QStringLiteral("--store needs a file name"));
         }
         options.storePath = std::filesystem::path(parser.value(store).toStdString());
     }
     if (parser.isSet(action)) {
         options.action = appActionNamed(parser.value(action));
         if (!options.action) {
-            return std::unexpected(
-                QStringLiteral("unknown action \"%1\" (stop-alarm or open-challenge)")
-                    .arg(parser.value(action)));
+            return usageError(parser,
+                              QStringLiteral("unknown action \"%1\" (stop-alarm or open-challenge)")
+                                  .arg(parser.value(action)));
         }
     }
     if (parser.isSet(alarm)) {
         if (!options.action) {
-            return std::unexpected(QStringLiteral("--alarm belongs to an --action"));
+            return usageError(parser, QStringLiteral("--alarm belongs to an --action"));
         }
         options.alarmId = parser.value(alarm);
         if (!isAlarmParameter({options.alarmId})) {
-            return std::unexpected(
-                QStringLiteral("\"%1\" is not an alarm id (UUID)").arg(options.alarmId));
+            return usageError(
+                parser, QStringLiteral("\"%1\" is not an alarm id (UUID)").arg(options.alarmId));
         }
     }
     return options;

@@ -22,7 +22,8 @@ struct AppOptions {
     QString answer; // --help's or --version's text: printed, and nothing else is done
 };
 
-// Reads the arguments. An unknown option or a bad value is an error text (a usage error).
+// Reads the arguments. An unknown option or a bad value is a usage error: its text, ready to
+// print, gives the error, the usage line and where the help is.
 std::expected<AppOptions, QString> parseAppOptions(const QStringList& arguments,
                                                    const QString& version);
 

@@ -249,7 +249,7 @@ int main(int argc, char* argv[]) {
     }
     const auto options = parseAppOptions(arguments, QStringLiteral(ALBRISA_VERSION));
     if (!options) {
-        std::fprintf(stderr, "albrisa: %s\n", qPrintable(options.error()));
+        std::fputs(qPrintable(options.error()), stderr);
         return 2;
     }
     if (!options->answer.isEmpty()) {

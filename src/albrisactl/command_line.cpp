@@ -75,4 +75,18 @@ int fail(const std::string& message) {
     return 2;
 }
 
+int failUsage(const CLI::App& command, const std::string& message) {
+    // As its help names it: "albrisactl" or "albrisactl plan".
+    const std::string name = command.get_parent() == nullptr
+                                 ? command.get_name()
+                                 : command.get_parent()->get_name() + " " + command.get_name();
+    const std::string help =
+        command.get_formatter()->make_help(&command, name, CLI::AppFormatMode::Normal);
+    const auto usage = help.find("Usage:");
+    std::cerr << "albrisactl: " << message << '\n'
+              << help.substr(usage, help.find('\n', usage) + 1 - usage) << "Try '" << name
+              << " --help' for more information.\n";
+    return 2;
+}
+
 } // namespace albrisa::ctl

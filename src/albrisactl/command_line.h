@@ -52,4 +52,9 @@ std::expected<DocumentQuery, int> documentQuery(const std::string& command,
 // Prints "albrisactl: <message>" on standard error and returns 2.
 int fail(const std::string& message);
 
+// A usage error as GNU tools print it: "albrisactl: <message>", then the usage line of
+// `command` (albrisactl or one of its subcommands) and where its help is, on standard error.
+// Returns 2.
+int failUsage(const CLI::App& command, const std::string& message);
+
 } // namespace albrisa::ctl

@@ -156,6 +156,10 @@ Finding soundOutput() {
     if (isBuiltInSpeaker(*sink)) {
         found += ", the built-in speaker";
     }
+    if (sink->muted) {
+        return {Verdict::problem, "sound", found + ", muted, so an alarm rings silently",
+                "unmute the output"};
+    }
     if (percent < 10) {
         return {Verdict::warning, "sound", found + ": the alarm may not be heard",
                 "raise the volume"};

@@ -41,11 +41,28 @@ constexpr Subcommand subcommands[] = {
 #endif
 };
 
+bool isUpper(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+
+// CLI11's message as the middle of ours; a name in capitals (CHANGE) stays as it is.
 std::string sentence(std::string text) {
-    if (!text.empty() && text.front() >= 'A' && text.front() <= 'Z') {
+    if (!text.empty() && isUpper(text.front()) && (text.size() == 1 || !isUpper(text[1]))) {
         text.front() = static_cast<char>(text.front() - 'A' + 'a');
     }
     return text;
+}
+
+// What CLI11 refused in the command line read by `command`. It checks the required options
+// before the unknown ones, but an unknown option is the mistake to name.
+std::string parseFailure(const CLI::App& command, const CLI::ParseError& error) {
+    for (const std::string& extra : command.remaining()) {
+        // "-" alone is a file argument: standard input.
+        if (extra.size() > 1 && extra.starts_with('-')) {
+            return "unknown option " + shortened(extra);
+        }
+    }
+    return sentence(error.what());
 }
 
 int run(int argc, char** argv) {
@@ -79,11 +96,11 @@ int run(int argc, char** argv) {
     // CLI11 would only say that a subcommand is required.
     const std::string first = argc < 2 ? "" : argv[1];
     if (first.empty()) {
-        return fail("a subcommand is required; albrisactl --help lists them");
+        return failUsage(app, "a subcommand is required");
     }
     if (first != "-h" && first != "--help" && !known(first)) {
-        return fail((first.starts_with('-') ? "unknown option " : "unknown subcommand ") +
-                    shortened(first) + "; albrisactl --help lists the subcommands");
+        return failUsage(app, (first.starts_with('-') ? "unknown option " : "unknown subcommand ") +
+                                  shortened(first));
     }
 
     try {
@@ -94,8 +111,11 @@ int run(int argc, char** argv) {
         return 0;
     } catch (const CLI::ParseError& error) {
         const auto chosen = app.get_subcommands();
-        return fail((chosen.empty() ? "" : chosen.front()->get_name() + ": ") +
-                    sentence(error.what()));
+        if (chosen.empty()) {
+            return failUsage(app, parseFailure(app, error));
+        }
+        return failUsage(*chosen.front(),
+                         chosen.front()->get_name() + ": " + parseFailure(*chosen.front(), error));
     }
 
     if (*help) {
@@ -106,8 +126,7 @@ int run(int argc, char** argv) {
             return 0;
         }
         if (!known(topic)) {
-            return fail("help: unknown subcommand " + shortened(topic) +
-                        "; albrisactl --help lists them");
+            return failUsage(app, "help: unknown subcommand " + shortened(topic));
         }
         std::cout << app.get_subcommand(topic)->help(app.get_name());
         return 0;
@@ -117,7 +136,7 @@ int run(int argc, char** argv) {
             return work();
         }
     }
-    return fail("a subcommand is required; albrisactl --help lists them");
+    return failUsage(app, "a subcommand is required");
 }
 
 } // namespace

@@ -30,6 +30,7 @@ SinkDescription describe(const pa_sink_info& info) {
     sink.name = info.name != nullptr ? info.name : "";
     sink.volume =
         static_cast<float>(pa_cvolume_avg(&info.volume)) / static_cast<float>(PA_VOLUME_NORM);
+    sink.muted = info.mute != 0;
     if (info.active_port != nullptr) {
         sink.activePortName = info.active_port->name != nullptr ? info.active_port->name : "";
         sink.activePortType = info.active_port->type;

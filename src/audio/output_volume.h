@@ -14,10 +14,11 @@ struct pa_operation;
 
 namespace albrisa {
 
-// What decides whether a sink is the built-in speaker.
+// What decides whether a sink is the built-in speaker, and whether it is heard.
 struct SinkDescription {
     std::string name;
     float volume = 0; // average of the channels, 1 = 100 %
+    bool muted = false;
     std::optional<std::string> activePortName;
     std::uint32_t activePortType = 0; // pa_device_port_type
     std::string formFactor;           // the device.form_factor property

@@ -55,6 +55,18 @@ Run albrisactl(const PrivateBus& bus, const QStringList& arguments,
             process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
 }
 
+// Mutes the private server's default sink, as a desktop's volume control would.
+bool muteOutput(const PulseServer& server) {
+    QProcess pactl;
+    QProcessEnvironment environment;
+    environment.insert("HOME", QString::fromStdString((server.directory() / "home").string()));
+    environment.insert("PULSE_SERVER", QString::fromStdString(server.address()));
+    pactl.setProcessEnvironment(environment);
+    pactl.start("pactl", {"set-sink-mute", "@DEFAULT_SINK@", "1"});
+    return pactl.waitForFinished(10000) && pactl.exitStatus() == QProcess::NormalExit &&
+           pactl.exitCode() == 0;
+}
+
 QJsonObject byId(const QJsonArray& alarms, const QString& id) {
     for (const QJsonValue& alarm : alarms) {
         if (alarm[QStringLiteral("id")].toString() == id) {
@@ -136,7 +148,8 @@ private slots:
 
         const Run unknown = albrisactl(*bus, {"permission", "maybe"});
         QCOMPARE(unknown.status, 2);
-        QVERIFY2(unknown.err.startsWith("albrisactl: permission: "), qPrintable(unknown.err));
+        QVERIFY2(unknown.err.startsWith("albrisactl: permission: CHANGE: maybe not in "),
+                 qPrintable(unknown.err));
         QCOMPARE(h->manager.authorization(), "notDetermined");
     }
 
@@ -182,6 +195,8 @@ private slots:
                                                 << "notifications";
         QTest::newRow("no sound server") << "no sound server"
                                          << "sound";
+        QTest::newRow("muted output") << "muted output"
+                                      << "sound";
         QTest::newRow("damaged store") << "damaged store"
                                        << "stored settings";
     }
@@ -201,6 +216,9 @@ private slots:
         }
         if (fault == "no notification server") {
             notifications.unregisterFrom(bus->connection());
+        }
+        if (fault == "muted output") {
+            QVERIFY(muteOutput(sound));
         }
         if (fault != "not at login") {
             folder.write("config/autostart/albrisa-alarmd.desktop", "[Desktop Entry]\n");
@@ -230,7 +248,8 @@ private slots:
             QVERIFY2(run.status == 0 && problems.isEmpty(), qPrintable(out + run.err));
         } else {
             QVERIFY2(run.status == 1 && problems.size() == 1 &&
-                         problems.first().startsWith("PROBLEM  " + problem + ": "),
+                         problems.first().startsWith("PROBLEM  " + problem + ": ") &&
+                         problems.first().contains("; fix: "),
                      qPrintable(out + run.err));
         }
         // Every check has its line, the clock's with the zone.

@@ -111,13 +111,23 @@ void AppInstanceTest::refusesBadCommandLines() {
          QStringLiteral("tomorrow")},
         {QStringLiteral("tomorrow")},
         {QStringLiteral("--bogus")},
+        {QStringLiteral("--action")},
     };
     for (const QStringList& arguments : cases) {
         const auto [code, errors] = app.runAnother(arguments);
         QVERIFY2(code == 2, qPrintable(arguments.join(u' ')));
         QVERIFY2(errors.startsWith(QStringLiteral("albrisa: ")), qPrintable(errors));
+        // As GNU tools print a usage error: the error, the usage line and where the help is.
+        const QStringList lines = errors.split(u'\n');
+        QVERIFY2(lines.size() == 4 && lines[1] == QStringLiteral("Usage: albrisa [options]") &&
+                     lines[2] == QStringLiteral("Try 'albrisa --help' for more information.") &&
+                     lines[3].isEmpty(),
+                 qPrintable(errors));
     }
-    QVERIFY(app.outputOf({QStringLiteral("--help")}).contains(QStringLiteral("Usage: albrisa ")));
+    for (const QString& option : {QStringLiteral("--help"), QStringLiteral("--help-all")}) {
+        QVERIFY2(app.outputOf({option}).startsWith(QStringLiteral("Usage: albrisa [options]\n")),
+                 qPrintable(option));
+    }
     QVERIFY(app.outputOf({QStringLiteral("--version")}).startsWith(QStringLiteral("albrisa ")));
     QVERIFY(!appNameOwned(bus));
 }

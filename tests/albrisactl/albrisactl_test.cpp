@@ -141,7 +141,7 @@ TEST(Albrisactl, HelpListsEveryCommandAndItsOptions) {
         const Result result = albrisactl(c.args);
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, "");
-        EXPECT_NE(result.out.find("Usage:"), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find("Usage: albrisactl"), std::string::npos) << result.out;
         for (const std::string& mention : c.mentions) {
             EXPECT_NE(result.out.find(mention), std::string::npos) << mention;
         }
@@ -165,18 +165,35 @@ TEST(Albrisactl, BadInputExitsTwoWithAMessage) {
         std::vector<std::string> args;
         std::string input;
         std::string message;
+        std::string usage = {}; // for a usage error, the command whose usage line follows
     };
     std::vector<Case> cases{
         {{"decode"}, "{\"history\": [{}]}", "unreadable"},
         {{"plan", "-", "--now", "0", "--tz", "Europe/Madrid"}, "[]", "unreadable"},
         {{"plan", workedExample, "--now", "0", "--tz", "Mars/Olympus"}, "", "Mars/Olympus"},
-        {{"plan", workedExample, "--tz", "Europe/Madrid"}, "", "--now"},
+        {{"plan", workedExample, "--tz", "Europe/Madrid"}, "", "--now", "albrisactl plan"},
         {{"plan", workedExample, "--now", "ayer", "--tz", "UTC"}, "", "ayer"},
         {{"plan", workedExample, "--now", longFraction, "--tz", "UTC"}, "", "not a time"},
         {{"plan", workedExample, "--now", "2026-01-05T06:45+99:99", "--tz", "UTC"},
          "",
          "not a valid offset"},
-        {{"plan", workedExample, workedExample, "--now", "0", "--tz", "UTC"}, "", "not expected"},
+        {{"plan", workedExample, workedExample, "--now", "0", "--tz", "UTC"},
+         "",
+         "not expected",
+         "albrisactl plan"},
+        {{"plan", workedExample, "-", "--now", "0", "--tz", "UTC"},
+         "",
+         "not expected",
+         "albrisactl plan"},
+        {{"plan", workedExample, "--now", "0", "--tz", "UTC", "--bogus"},
+         "",
+         "plan: unknown option --bogus",
+         "albrisactl plan"},
+        // Unknown, not the missing --now, is what is wrong with what was typed.
+        {{"plan", workedExample, "--bogus", "--tz", "UTC"},
+         "",
+         "plan: unknown option --bogus",
+         "albrisactl plan"},
         {{"decode", "/nonexistent/state.json"},
          "",
          "cannot open /nonexistent/state.json: no such file"},
@@ -189,10 +206,11 @@ TEST(Albrisactl, BadInputExitsTwoWithAMessage) {
         {{"stats", workedExample, "--period", "decade", "--now", "0", "--tz", "UTC"}, "", "decade"},
         {{"sounds", "--from", "2026-02-30", "--days", "3", "--tz", "UTC"}, "", "2026-02-30"},
         {{"problems", "--seed", "7", "--difficulty", "4"}, "", "difficulty"},
-        {{"problems", "--seed"}, "", "--seed"},
-        {{"snooze"}, "", "unknown subcommand snooze"},
-        {{"help", "snooze"}, "", "snooze"},
-        {{}, "", "subcommand"},
+        {{"problems", "--seed"}, "", "--seed", "albrisactl problems"},
+        {{"snooze"}, "", "unknown subcommand snooze", "albrisactl"},
+        {{"--bogus"}, "", "unknown option --bogus", "albrisactl"},
+        {{"help", "snooze"}, "", "snooze", "albrisactl"},
+        {{}, "", "subcommand", "albrisactl"},
     };
     // Root reads any file whatever its permissions.
     if (::geteuid() != 0) {
@@ -206,8 +224,21 @@ TEST(Albrisactl, BadInputExitsTwoWithAMessage) {
         const Result result = albrisactl(c.args, c.input);
         EXPECT_EQ(result.status, 2);
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
-        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         EXPECT_TRUE(result.out.empty()) << result.out;
+        if (c.usage.empty()) {
+            EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+            continue;
+        }
+        // As GNU tools print a usage error: the error, the usage line and where the help is.
+        std::vector<std::string> lines;
+        std::istringstream err(result.err);
+        for (std::string line; std::getline(err, line);) {
+            lines.push_back(line);
+        }
+        ASSERT_EQ(lines.size(), 3U) << result.err;
+        EXPECT_TRUE(lines[0].starts_with("albrisactl: ")) << lines[0];
+        EXPECT_TRUE(lines[1].starts_with("Usage: " + c.usage + " [OPTIONS]")) << lines[1];
+        EXPECT_EQ(lines[2], "Try '" + c.usage + " --help' for more information.");
     }
 }
 
