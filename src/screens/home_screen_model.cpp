@@ -186,6 +186,19 @@ HomeScreenModel::LockStatus HomeScreenModel::lockStatus() const {
     return LockStatus::None;
 }
 
+QString HomeScreenModel::lockExplanation() const {
+    switch (lockStatus()) {
+    case LockStatus::Ringing:
+        return text::ringingLock;
+    case LockStatus::Locked:
+        return text::lockedExplanation(lockStatusLabel().text);
+    case LockStatus::Unlocked:
+    case LockStatus::None:
+        break;
+    }
+    return {};
+}
+
 SymbolText HomeScreenModel::lockStatusLabel() const {
     switch (lockStatus()) {
     case LockStatus::Ringing:

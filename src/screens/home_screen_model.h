@@ -52,6 +52,9 @@ public:
     Q_PROPERTY(QString alarmFooter READ alarmFooter NOTIFY changed)
     // Not locked and no wake in progress: the alarm section's controls are enabled.
     Q_PROPERTY(bool canEdit READ canEdit NOTIFY changed)
+    // Why the alarm section's controls do not answer and how to unlock them, for a press on
+    // one of them; empty while they can be edited.
+    Q_PROPERTY(QString lockExplanation READ lockExplanation NOTIFY changed)
     Q_PROPERTY(bool alarmOn READ alarmOn NOTIFY changed)
     Q_PROPERTY(albrisa::WeekdayPickerModel* weekdayPicker READ weekdayPicker CONSTANT)
     Q_PROPERTY(bool sameTimeEveryDay READ sameTimeEveryDay NOTIFY changed)
@@ -131,6 +134,7 @@ public:
     QString lockFootnote() const;
     LockStatus lockStatus() const;
     SymbolText lockStatusLabel() const;
+    QString lockExplanation() const;
 
     QString nextFooter() const;
     bool hasNextAlarm() const;

@@ -116,6 +116,10 @@ inline const QString ringingLock =
 inline QString unlock(const QString& durationLabel) {
     return QStringLiteral("Desbloquear con el reto de ") + durationLabel;
 }
+// Said when a locked control is pressed: why it does not answer, and how to unlock it.
+inline QString lockedExplanation(const QString& unlockLabel) {
+    return alarmFooterWhileOn + QStringLiteral(" Pulsa «") + unlockLabel + QStringLiteral("».");
+}
 inline QString unlockedUntil(const QString& time) {
     return QStringLiteral("Desbloqueada hasta las ") + time;
 }

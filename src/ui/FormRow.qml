@@ -7,18 +7,27 @@ Item {
 
     default property alias content: box.data
     property bool separator: true
+    // Its controls do not answer; a press on the row says why instead.
+    property bool locked: false
+    signal lockedPressed()
 
     Layout.fillWidth: true
     implicitHeight: Math.max(44, box.implicitHeight + 22)
 
     RowLayout {
         id: box
+        enabled: !row.locked
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         anchors.leftMargin: 16
         anchors.rightMargin: 16
         spacing: 10
+    }
+    MouseArea {
+        anchors.fill: parent
+        visible: row.locked
+        onClicked: row.lockedPressed()
     }
     Rectangle {
         visible: row.separator

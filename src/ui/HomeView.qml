@@ -75,7 +75,9 @@ Rectangle {
                 header: Texts.alarmHeader
                 footer: home.model.alarmFooter
                 FormRow {
-                    enabled: home.model.canEdit
+                    objectName: "alarmSwitchRow"
+                    locked: !home.model.canEdit
+                    onLockedPressed: lockedNotice.show(home.model.lockExplanation)
                     SymbolLabel {
                         readable: false
                         Layout.fillWidth: true
@@ -90,13 +92,16 @@ Rectangle {
                     }
                 }
                 FormRow {
+                    locked: !home.model.canEdit
+                    onLockedPressed: lockedNotice.show(home.model.lockExplanation)
                     WeekdayPicker {
                         Layout.fillWidth: true
                         model: home.model.weekdayPicker
                     }
                 }
                 FormRow {
-                    enabled: home.model.canEdit
+                    locked: !home.model.canEdit
+                    onLockedPressed: lockedNotice.show(home.model.lockExplanation)
                     Text {
                         Layout.fillWidth: true
                         text: Texts.sameTimeLabel
@@ -116,6 +121,8 @@ Rectangle {
                     delegate: FormRow {
                         id: timeRow
                         required property TimePickerModel modelData
+                        locked: !home.model.canEdit
+                        onLockedPressed: lockedNotice.show(home.model.lockExplanation)
                         TimePicker {
                             Layout.fillWidth: true
                             model: timeRow.modelData
@@ -123,7 +130,9 @@ Rectangle {
                     }
                 }
                 FormRow {
-                    enabled: home.model.overrideEnabled
+                    enabled: home.model.overrideEnabled || !home.model.canEdit
+                    locked: !home.model.canEdit
+                    onLockedPressed: lockedNotice.show(home.model.lockExplanation)
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 4
@@ -160,19 +169,24 @@ Rectangle {
                     }
                 }
                 FormRow {
+                    locked: !home.model.canEdit
+                    onLockedPressed: lockedNotice.show(home.model.lockExplanation)
                     DifficultyPicker {
                         Layout.fillWidth: true
                         model: home.model.difficultyPicker
                     }
                 }
                 FormRow {
+                    locked: !home.model.canEdit
+                    onLockedPressed: lockedNotice.show(home.model.lockExplanation)
                     DurationPicker {
                         Layout.fillWidth: true
                         model: home.model.durationPicker
                     }
                 }
                 FormRow {
-                    enabled: home.model.canEdit
+                    locked: !home.model.canEdit
+                    onLockedPressed: lockedNotice.show(home.model.lockExplanation)
                     separator: home.model.lockStatus !== HomeScreenModel.None
                     ColumnLayout {
                         Layout.fillWidth: true
@@ -243,6 +257,14 @@ Rectangle {
     }
     ViewScrollBar {
         flickable: scroller
+    }
+
+    LockedNotice {
+        id: lockedNotice
+        objectName: "lockedNotice"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
     }
 
     // The notice's alert, made (with the controls it needs) only while there is a notice.

@@ -133,6 +133,7 @@ private slots:
         QCOMPARE(m.lockStatus(), HomeScreenModel::LockStatus::Unlocked);
         QCOMPARE(m.lockStatusLabel().text, "Desbloqueada hasta las 6:05");
         QCOMPARE(m.lockStatusLabel().symbol, "lock.open.fill");
+        QCOMPARE(m.lockExplanation(), QString());
         QVERIFY(m.overrideEnabled());
 
         // The window ends with the controller's own clock.
@@ -168,6 +169,9 @@ private slots:
 
         QVERIFY(!m.canEdit());
         QCOMPARE(m.lockStatusLabel().text, "Desbloquear con el reto de 1 minuto");
+        QCOMPARE(m.lockExplanation(),
+                 "Mientras esté activada, para cambiarla o apagarla tienes que completar el reto "
+                 "mental. Pulsa «Desbloquear con el reto de 1 minuto».");
         QVERIFY(!m.weekdays().isEnabled());
         QVERIFY(!m.difficulty().isEnabled());
         QVERIFY(!m.duration().isEnabled());
@@ -212,6 +216,7 @@ private slots:
         QCOMPARE(m.lockStatus(), HomeScreenModel::LockStatus::Ringing);
         QCOMPARE(m.lockStatusLabel().text, text::ringingLock);
         QCOMPARE(m.lockStatusLabel().symbol, "alarm.waves.left.and.right.fill");
+        QCOMPARE(m.lockExplanation(), text::ringingLock);
         QVERIFY(!m.weekdays().isEnabled());
         QVERIFY(!m.overrideEnabled());
         QVERIFY(!m.dismissVisible());

@@ -319,6 +319,13 @@ const State states[] = {
          s.settle();
      },
      formHeight},
+    {"home-locked-pressed",
+     [](Scene& s) {
+         s.lockSettings();
+         s.settle();
+         s.click(QStringLiteral("alarmSwitchRow"));
+     },
+     844},
     {"home-ringing",
      [](Scene& s) {
          s.ringMonday();

@@ -301,6 +301,34 @@ Item {
             verify(driver.home.sameTimeEveryDay)
         }
 
+        // A press on a locked control says why it does not answer and how to unlock, as an
+        // alert a screen reader reads.
+        function test_aLockedControlSaysWhy_data() {
+            return [
+                {tag: "switch", control: () => "Alarma activada"},
+                {tag: "day", control: () => "lunes"},
+                {tag: "same time", control: () => "Misma hora todos los días"},
+                {tag: "time", control: () => driver.home.timePickers[0].accessibleName},
+                {tag: "difficulty", control: () => "1 dígito"},
+                {tag: "duration", control: () => driver.home.durationPicker.title + ": "
+                                                 + driver.home.durationPicker.selectedLabel},
+                {tag: "lock", control: () => Texts.lockLabel},
+            ]
+        }
+        function test_aLockedControlSaysWhy(data) {
+            driver.lockSettings()
+            wait(50)
+            const notice = findChild(view, "lockedNotice")
+            verify(notice && !notice.visible)
+            tap(data.control())
+            verify(notice.visible, "nothing said")
+            compare(notice.Accessible.role, Accessible.AlertMessage)
+            compare(notice.Accessible.name,
+                    "Mientras esté activada, para cambiarla o apagarla tienes que completar el "
+                    + "reto mental. Pulsa «Desbloquear con el reto de 1 minuto».")
+            compare(driver.home.lockStatus, HomeScreenModel.Locked)
+        }
+
         // The pickers' pop-ups are made on demand and write what is picked.
         function test_theTimeWheelsAndTheDurationMenuWrite() {
             const hour = driver.home.timePickers[0]
