@@ -49,10 +49,13 @@ ColumnLayout {
                 function show() {
                     setSource("DurationMenu.qml", {model: picker.model})
                 }
-                // The menu closes as its scene is torn down too, when `menu` is already gone.
+                // Closed, the menu goes and the focus comes back to the duration. The menu
+                // closes as its scene is torn down too, when `menu` is already gone.
                 onLoaded: (item as DurationMenu).closed.connect(() => {
-                                                  if (menu)
+                                                  if (menu) {
                                                       menu.source = ""
+                                                      chooser.forceActiveFocus()
+                                                  }
                                               })
             }
         }

@@ -23,6 +23,7 @@ RowLayout {
     }
     BareButton {
         id: shown
+        objectName: "timeButton"
         text: picker.model.text
         Accessible.name: picker.model.accessibleName
         opacity: picker.enabled ? 1 : 0.5
@@ -48,6 +49,10 @@ RowLayout {
         function show() {
             setSource("TimeWheels.qml", {model: picker.model})
         }
-        onLoaded: (item as TimeWheels).closed.connect(() => wheels.source = "")
+        // Closed, the pop-up goes and the focus comes back to the time.
+        onLoaded: (item as TimeWheels).closed.connect(() => {
+                                                          wheels.source = ""
+                                                          shown.forceActiveFocus()
+                                                      })
     }
 }

@@ -4,8 +4,8 @@ import QtQuick.Controls
 import Albrisa
 
 // One wheel of the time picker. Besides dragging it turns with the mouse wheel (a notch a
-// step), a click on a number picks it, and the arrow keys step it while it has focus, which
-// its frame shows.
+// step), a click on a number picks it, and while it has focus (which its frame shows) the
+// arrow keys step it and Page Up/Down move it by as many steps as it shows.
 Tumbler {
     id: wheel
 
@@ -29,6 +29,12 @@ Tumbler {
 
     Keys.onUpPressed: step(-1)
     Keys.onDownPressed: step(1)
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_PageUp || event.key === Qt.Key_PageDown) {
+            step(event.key === Qt.Key_PageUp ? -visibleItemCount : visibleItemCount)
+            event.accepted = true
+        }
+    }
 
     WheelHandler {
         id: turner

@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import Albrisa
 
 // The hour, minute and day-period wheels of a time picker, over the page; OK writes the pick.
-// Tab moves between the wheels.
+// It holds the keyboard while open: the hours take the focus, Tab and Shift+Tab cycle through
+// the wheels and OK, Return writes the pick, Escape closes it without writing.
 Popup {
     id: wheels
 
@@ -14,12 +15,36 @@ Popup {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     visible: true
     padding: 16
     onOpened: {
         hours.show(wheels.model.hourIndex)
         minutes.show(wheels.model.minuteIndex)
         period.show(Math.max(0, wheels.model.periodIndex))
+        hours.forceActiveFocus(Qt.PopupFocusReason)
+    }
+
+    function pick() {
+        wheels.model.pick(hours.currentIndex, minutes.currentIndex,
+                          wheels.model.uses12Hour ? period.currentIndex : wheels.model.periodIndex)
+        wheels.close()
+    }
+    // The next (or, backwards, the previous) of the shown wheels and OK, around.
+    function moveFocus(forward) {
+        const all = [hours, minutes, period, ok]
+        let stops = []
+        let at = -1
+        for (let i = 0; i < all.length; ++i) {
+            if (!all[i].visible)
+                continue
+            if (all[i].activeFocus)
+                at = stops.length
+            stops.push(all[i])
+        }
+        const next = (at + (forward ? 1 : -1) + stops.length) % stops.length
+        stops[next].forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
     }
     background: Rectangle {
         radius: 14
@@ -28,6 +53,10 @@ Popup {
     // The one child sizes the pop-up.
     ColumnLayout {
         spacing: 12
+        Keys.onTabPressed: wheels.moveFocus(true)
+        Keys.onBacktabPressed: wheels.moveFocus(false)
+        Keys.onReturnPressed: wheels.pick()
+        Keys.onEnterPressed: wheels.pick()
         ScreenText {
             Layout.alignment: Qt.AlignHCenter
             text: wheels.model.title
@@ -59,14 +88,11 @@ Popup {
             }
         }
         PlainButton {
+            id: ok
             Layout.alignment: Qt.AlignHCenter
             text: Texts.okKey
-            onClicked: {
-                wheels.model.pick(hours.currentIndex, minutes.currentIndex,
-                                  wheels.model.uses12Hour ? period.currentIndex
-                                                          : wheels.model.periodIndex)
-                wheels.close()
-            }
+            focusPolicy: Qt.StrongFocus
+            onClicked: wheels.pick()
         }
     }
 }

@@ -326,6 +326,7 @@ const State states[] = {
          s.click(QStringLiteral("alarmSwitchRow"));
      },
      844},
+    {"home-time-wheels", [](Scene& s) { s.click(QStringLiteral("timeButton")); }, 844},
     {"home-ringing",
      [](Scene& s) {
          s.ringMonday();

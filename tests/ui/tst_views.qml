@@ -329,6 +329,71 @@ Item {
             compare(driver.home.lockStatus, HomeScreenModel.Locked)
         }
 
+        // From the keyboard alone: Space on the time opens the wheels with the focus on the
+        // hours; Tab and Shift+Tab cycle inside the pop-up (hours, minutes, OK); the arrows and
+        // Page Up/Down turn a wheel; Escape cancels, Return writes the pick; either way the
+        // focus comes back to the time.
+        function test_theTimeWheelsFromTheKeyboard() {
+            const hour = driver.home.timePickers[0]
+            const opener = waitFor(hour.accessibleName, true)
+            const before = hour.text
+            opener.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Space)
+            let wheels = findWheels(scene.Overlay.overlay)
+            compare(wheels.length, 3)
+            tryVerify(() => wheels[0].activeFocus, 2000, "the hours take the focus")
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Tab)
+            verify(wheels[1].activeFocus, "Tab moves to the minutes")
+            keyClick(Qt.Key_Tab)
+            const ok = find(Texts.okKey, true)
+            verify(ok.activeFocus, "Tab moves to OK, past the hidden day-period wheel")
+            keyClick(Qt.Key_Tab)
+            verify(wheels[0].activeFocus, "Tab cycles inside the pop-up")
+            keyClick(Qt.Key_Backtab)
+            verify(ok.activeFocus, "Shift+Tab cycles back")
+            keyClick(Qt.Key_Escape)
+            tryCompare(findWheels(scene.Overlay.overlay), "length", 0)
+            compare(hour.text, before, "Escape writes nothing")
+            tryVerify(() => opener.activeFocus, 2000, "the focus comes back to the time")
+
+            keyClick(Qt.Key_Space)
+            wheels = findWheels(scene.Overlay.overlay)
+            tryVerify(() => wheels.length === 3 && wheels[0].activeFocus)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_PageDown)
+            keyClick(Qt.Key_Return)
+            tryCompare(findWheels(scene.Overlay.overlay), "length", 0)
+            compare(hour.text, "8:05")
+            tryVerify(() => opener.activeFocus, 2000, "the focus comes back to the time")
+        }
+
+        // The duration menu from the keyboard: it takes the focus, the arrows move through the
+        // durations, Return picks one, and the focus comes back to the duration.
+        function test_theDurationMenuFromTheKeyboard() {
+            const picker = driver.home.durationPicker
+            const opener = waitFor(picker.title + ": " + picker.selectedLabel, true)
+            const before = picker.selectedIndex
+            opener.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Space)
+            const menu = () => {
+                const overlay = scene.Overlay.overlay
+                for (let i = 0; i < overlay.children.length; ++i) {
+                    if (overlay.children[i].visible && overlay.children[i].activeFocus !== undefined
+                            && find(picker.options[0], true))
+                        return true
+                }
+                return false
+            }
+            tryVerify(menu, 2000, "the menu opens")
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => picker.selectedIndex !== before, 2000, "Return picks a duration")
+            tryVerify(() => opener.activeFocus, 2000, "the focus comes back to the duration")
+        }
+
         // The pickers' pop-ups are made on demand and write what is picked.
         function test_theTimeWheelsAndTheDurationMenuWrite() {
             const hour = driver.home.timePickers[0]
