@@ -161,6 +161,11 @@ inline const QString testFooter =
 // The alarm section's pickers.
 namespace pickers {
 
+// The time wheels' names, as a screen reader reads them.
+inline const QString hoursWheel = QStringLiteral("Horas");
+inline const QString minutesWheel = QStringLiteral("Minutos");
+inline const QString periodWheel = QStringLiteral("Parte del día");
+
 // Indexed by weekday number, 1 = Sunday ... 7 = Saturday; 0 is unused.
 inline const QString weekdayNames[8] = {QString(),
                                         QStringLiteral("domingo"),

@@ -114,9 +114,11 @@ Rectangle {
             wrapMode: Text.WordWrap
         }
 
+        // Read through the answer's field, which it names: said once.
         ScreenText {
             Layout.fillWidth: true
             text: view.model.prompt
+            spoken: ""
             color: "white"
             font.family: Theme.numberFamily
             font.pixelSize: 36

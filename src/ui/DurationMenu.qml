@@ -11,6 +11,8 @@ Menu {
     required property DurationPickerModel model
 
     visible: true
+    Accessible.role: Accessible.PopupMenu
+    Accessible.name: options.model.title
     padding: 0
     topPadding: 6
     bottomPadding: 6

@@ -32,7 +32,7 @@ ColumnLayout {
                 }
                 Repeater {
                     model: info.model.volumeLines
-                    delegate: Text {
+                    delegate: ScreenText {
                         required property string modelData
                         Layout.fillWidth: true
                         text: modelData
@@ -176,7 +176,7 @@ ColumnLayout {
                 spacing: 10
                 Repeater {
                     model: info.model.helpItems
-                    delegate: Text {
+                    delegate: ScreenText {
                         required property string modelData
                         Layout.fillWidth: true
                         text: modelData

@@ -257,6 +257,7 @@ Rectangle {
     }
     ViewScrollBar {
         flickable: scroller
+        name: home.model ? home.model.title : ""
     }
 
     LockedNotice {

@@ -14,6 +14,9 @@ Dialog {
     anchors.centerIn: parent
     width: 270
     modal: true
+    Accessible.role: Accessible.Dialog
+    Accessible.name: Texts.noticeTitle
+    Accessible.description: notice.model ? notice.model.noticeMessage : ""
     onClosed: if (notice.model && notice.model.noticeVisible)
                   notice.model.acknowledgeNotice()
     Overlay.modal: Rectangle {
@@ -33,7 +36,7 @@ Dialog {
         font.weight: Font.DemiBold
         horizontalAlignment: Text.AlignHCenter
     }
-    contentItem: Text {
+    contentItem: ScreenText {
         text: notice.model ? notice.model.noticeMessage : ""
         font.family: Theme.textFamily
         font.pixelSize: Theme.footnote

@@ -8,7 +8,6 @@ BareButton {
     property int pixelSize: Theme.body
 
     Accessible.name: text
-    focusPolicy: Qt.NoFocus
     padding: 4
     contentItem: Text {
         text: button.text

@@ -49,5 +49,6 @@ Rectangle {
     }
     ViewScrollBar {
         flickable: scroller
+        name: page.title
     }
 }

@@ -9,8 +9,14 @@ import Albrisa
 Tumbler {
     id: wheel
 
+    // What it sets, for screen readers: "Horas", "Minutos".
+    property string name
+
     activeFocusOnTab: true
     visibleItemCount: 5
+    // Read through `spin`: a control's own role wins over one set here once a screen reader
+    // comes.
+    Accessible.ignored: true
 
     // Moves `by` steps, around the wheel or stopping at its ends.
     function step(by) {
@@ -33,6 +39,33 @@ Tumbler {
         if (event.key === Qt.Key_PageUp || event.key === Qt.Key_PageDown) {
             step(event.key === Qt.Key_PageUp ? -visibleItemCount : visibleItemCount)
             event.accepted = true
+        }
+    }
+
+    // The wheel to a screen reader: a spin button named by what it sets, whose value (the index
+    // of the shown number) it reads and sets. It holds the wheel's focus, so it is what a screen
+    // reader says on focus; keys reach the wheel through it.
+    Item {
+        id: spin
+        anchors.fill: parent
+        focus: true
+        // Follows the wheel, also after a screen reader has set it.
+        property real value
+        readonly property real minimumValue: 0
+        readonly property real maximumValue: Math.max(0, wheel.count - 1)
+        readonly property real stepSize: 1
+        onValueChanged: if (Math.round(value) !== wheel.currentIndex)
+                            wheel.currentIndex = Math.max(0, Math.min(wheel.count - 1,
+                                                                      Math.round(value)))
+        Accessible.role: Accessible.SpinBox
+        Accessible.name: wheel.name
+        Accessible.description: wheel.currentItem ? (wheel.currentItem as Text).text : ""
+        Accessible.focusable: true
+        Accessible.ignored: !wheel.visible
+        Accessible.onIncreaseAction: wheel.step(1)
+        Accessible.onDecreaseAction: wheel.step(-1)
+        Binding on value {
+            value: wheel.currentIndex
         }
     }
 

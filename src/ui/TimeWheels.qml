@@ -16,6 +16,8 @@ Popup {
     anchors.centerIn: parent
     modal: true
     focus: true
+    Accessible.role: Accessible.Dialog
+    Accessible.name: wheels.model.title
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     visible: true
     padding: 16
@@ -68,6 +70,8 @@ Popup {
             Layout.alignment: Qt.AlignHCenter
             TimeWheel {
                 id: hours
+                objectName: "hours"
+                name: Texts.hoursWheel
                 model: wheels.model.hourLabels
                 focus: true
             }
@@ -77,10 +81,14 @@ Popup {
             }
             TimeWheel {
                 id: minutes
+                objectName: "minutes"
+                name: Texts.minutesWheel
                 model: wheels.model.minuteLabels
             }
             TimeWheel {
                 id: period
+                objectName: "period"
+                name: Texts.periodWheel
                 visible: wheels.model.uses12Hour
                 model: wheels.model.periodLabels
                 visibleItemCount: 3

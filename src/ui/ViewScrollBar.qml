@@ -14,7 +14,10 @@ Item {
     width: 6
     height: flickable.height
     visible: flickable.visible && flickable.contentHeight > flickable.height
+    // Named by the screen it scrolls.
+    property string name
     Accessible.role: Accessible.ScrollBar
+    Accessible.name: bar.name
     Accessible.ignored: !visible
 
     Rectangle {

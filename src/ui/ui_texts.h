@@ -37,6 +37,10 @@ class Texts : public QObject {
     Q_PROPERTY(QString testButton MEMBER testButton_ CONSTANT)
     Q_PROPERTY(QString testFooter MEMBER testFooter_ CONSTANT)
     Q_PROPERTY(QString testScheduledLabel MEMBER testScheduledLabel_ CONSTANT)
+    // The time wheels'.
+    Q_PROPERTY(QString hoursWheel MEMBER hoursWheel_ CONSTANT)
+    Q_PROPERTY(QString minutesWheel MEMBER minutesWheel_ CONSTANT)
+    Q_PROPERTY(QString periodWheel MEMBER periodWheel_ CONSTANT)
 public:
     using QObject::QObject;
 
@@ -65,6 +69,9 @@ private:
     QString testButton_ = texts::home::testButton;
     QString testFooter_ = texts::home::testFooter;
     QString testScheduledLabel_ = texts::home::testScheduled;
+    QString hoursWheel_ = texts::pickers::hoursWheel;
+    QString minutesWheel_ = texts::pickers::minutesWheel;
+    QString periodWheel_ = texts::pickers::periodWheel;
 };
 
 } // namespace albrisa

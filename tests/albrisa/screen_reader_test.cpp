@@ -89,7 +89,17 @@ private slots:
     void theHomeScreenIsReadWithItsRolesAndWithoutItsHiddenControls();
     void theChallengeIsReadAndAnsweredThroughTheTreeAlone();
     void theFirstScreensPermissionCardIsLaidOutWhole();
+    void thePopUpsAreReadAndSetThroughTheTree();
 };
+
+// The first node whose role is `role` and whose name starts with `start`.
+std::optional<AccessibleNode> findStarting(const QList<AccessibleNode>& tree, const QString& role,
+                                           const QString& start) {
+    const auto found = std::ranges::find_if(tree, [&](const AccessibleNode& node) {
+        return node.role == role && node.name.startsWith(start);
+    });
+    return found != tree.end() ? std::optional(*found) : std::nullopt;
+}
 
 // Every text of the home screen is in the tree with its role, titles as headings; the hidden
 // time of a one-off change is not, nor is any other hidden control.
@@ -119,6 +129,10 @@ void ScreenReaderTest::theHomeScreenIsReadWithItsRolesAndWithoutItsHiddenControl
         QVERIFY2(findAccessible(tree, role, name),
                  qPrintable(role + QStringLiteral(": ") + name + QLatin1Char('\n') + shown));
     }
+    // The volume card is read, and the form's scroll bar is named by the screen.
+    QVERIFY2(findStarting(tree, label, QStringLiteral("Con el teléfono bloqueado la alarma suena")),
+             qPrintable(shown));
+    QVERIFY2(findAccessible(tree, scrollBar, QStringLiteral("Albrisa")), qPrintable(shown));
     // Switches say whether they are on.
     QVERIFY(findAccessible(tree, checkBox, QStringLiteral("Alarma activada"))->checked());
     QVERIFY(!findAccessible(tree, checkBox, QStringLiteral("Cambiar siguiente alarma"))->checked());
@@ -174,8 +188,8 @@ void ScreenReaderTest::theChallengeIsReadAndAnsweredThroughTheTreeAlone() {
             tree = f.tree();
             continue;
         }
-        // The problem is on screen as text too.
-        QVERIFY2(findAccessible(tree, label, field->name), qPrintable(printedTree(tree)));
+        // The problem is read once, as the field's name, not again as a text beside it.
+        QVERIFY2(!findAccessible(tree, label, field->name), qPrintable(printedTree(tree)));
         const QString problem = field->name;
         for (const QChar digit : QString::number(*answer)) {
             QVERIFY(pressAccessible(f.a11y(), *findAccessible(tree, button, QString(digit))));
@@ -238,9 +252,56 @@ void ScreenReaderTest::theFirstScreensPermissionCardIsLaidOutWhole() {
                             .arg(text->width())
                             .arg(text->height())
                             .arg(press->y())));
+    QVERIFY2(findAccessible(tree, button, allow)->focusable(), qPrintable(printedTree(tree)));
     QVERIFY2(
         std::abs(text->left() - press->left()) <= 8,
         qPrintable(QStringLiteral("text at x %1, button at x %2").arg(text->x()).arg(press->x())));
+}
+
+// The pop-ups through the tree alone: the time is a named dialog holding the wheels as named
+// spin buttons whose values a screen reader reads and sets, and OK writes the pick; the "Probar"
+// notice is a named dialog whose message is read.
+void ScreenReaderTest::thePopUpsAreReadAndSetThroughTheTree() {
+    Fixture f;
+    QVERIFY(f.start(AlbrisaState{}));
+    QList<AccessibleNode> tree = f.treeWith(checkBox, QStringLiteral("Alarma activada"));
+    const std::optional<AccessibleNode> time = findStarting(tree, button, QStringLiteral("Hora"));
+    QVERIFY2(time, qPrintable(printedTree(tree)));
+    QVERIFY(pressAccessible(f.a11y(), *time));
+    tree = f.treeWith(dialog, QStringLiteral("Hora"));
+    const std::optional<AccessibleNode> hours =
+        findAccessible(tree, spinBox, QStringLiteral("Horas"));
+    QVERIFY2(hours && findAccessible(tree, spinBox, QStringLiteral("Minutos")),
+             qPrintable(printedTree(tree)));
+    QCOMPARE(accessibleValue(f.a11y(), *hours), std::optional(7.0));
+    QVERIFY(setAccessibleValue(f.a11y(), *hours, 9));
+    QVERIFY(waitUntil([&] { return accessibleValue(f.a11y(), *hours) == 9.0; }));
+    QVERIFY(pressAccessible(f.a11y(), *findAccessible(tree, button, QStringLiteral("OK"))));
+    QVERIFY2(waitUntil([&] {
+                 tree = f.tree();
+                 const std::optional<AccessibleNode> shown =
+                     findStarting(tree, button, QStringLiteral("Hora"));
+                 return !findAccessible(tree, dialog, QStringLiteral("Hora")) && shown &&
+                        shown->name.contains(QStringLiteral("9:00"));
+             }),
+             qPrintable(printedTree(tree)));
+
+    QVERIFY(pressAccessible(f.a11y(),
+                            *findAccessible(tree, checkBox, QStringLiteral("Alarma activada"))));
+    const QString probe = QStringLiteral("Probar: sonará en 1 minuto");
+    QVERIFY2(waitUntil([&] {
+                 tree = f.tree();
+                 const std::optional<AccessibleNode> button =
+                     findAccessible(tree, atspi_role::button, probe);
+                 return button && (button->states >> 8 & 1U) != 0;
+             }),
+             qPrintable(printedTree(tree)));
+    QVERIFY(pressAccessible(f.a11y(), *findAccessible(tree, button, probe)));
+    tree = f.treeWith(dialog, QStringLiteral("Albrisa"));
+    QVERIFY2(findAccessible(tree, dialog, QStringLiteral("Albrisa")),
+             qPrintable(printedTree(tree)));
+    QVERIFY2(findStarting(tree, label, QStringLiteral("La prueba sonará en 1 minuto")),
+             qPrintable(printedTree(tree)));
 }
 
 QTEST_GUILESS_MAIN(ScreenReaderTest)

@@ -18,7 +18,10 @@ const QString nameChanged = QStringLiteral("Object:PropertyChange:AccessibleName
 
 // AT-SPI's state bits.
 constexpr int checkedBit = 4;
+constexpr int focusableBit = 11;
 constexpr int focusedBit = 12;
+const QString valueInterface = QStringLiteral("org.a11y.atspi.Value");
+const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 
 QDBusMessage call(const QDBusConnection& bus, const QString& service, const QString& path,
                   const QString& interface, const QString& method,
@@ -98,6 +101,10 @@ bool AccessibleNode::focused() const {
     return (states >> focusedBit & 1U) != 0;
 }
 
+bool AccessibleNode::focusable() const {
+    return (states >> focusableBit & 1U) != 0;
+}
+
 bool AccessibleNode::checked() const {
     return (states >> checkedBit & 1U) != 0;
 }
@@ -154,6 +161,25 @@ std::optional<QRect> screenExtents(const QDBusConnection& bus, const AccessibleN
     argument >> x >> y >> width >> height;
     argument.endStructure();
     return QRect(x, y, width, height);
+}
+
+std::optional<double> accessibleValue(const QDBusConnection& bus, const AccessibleNode& node) {
+    const QVariant value =
+        firstArgument(call(bus, node.service, node.path, propertiesInterface, QStringLiteral("Get"),
+                           {valueInterface, QStringLiteral("CurrentValue")}));
+    if (!value.canConvert<QDBusVariant>()) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const double number = value.value<QDBusVariant>().variant().toDouble(&ok);
+    return ok ? std::optional(number) : std::nullopt;
+}
+
+bool setAccessibleValue(const QDBusConnection& bus, const AccessibleNode& node, double value) {
+    return call(bus, node.service, node.path, propertiesInterface, QStringLiteral("Set"),
+                {valueInterface, QStringLiteral("CurrentValue"),
+                 QVariant::fromValue(QDBusVariant(value))})
+               .type() == QDBusMessage::ReplyMessage;
 }
 
 bool pressAccessible(const QDBusConnection& bus, const AccessibleNode& node) {

@@ -16,8 +16,11 @@ namespace albrisa::test {
 namespace atspi_role {
 inline const QString button = QStringLiteral("push button");
 inline const QString checkBox = QStringLiteral("check box");
+inline const QString dialog = QStringLiteral("dialog");
 inline const QString heading = QStringLiteral("heading");
 inline const QString label = QStringLiteral("label");
+inline const QString scrollBar = QStringLiteral("scroll bar");
+inline const QString spinBox = QStringLiteral("spin box");
 } // namespace atspi_role
 
 // One object of an application's accessibility tree, as a screen reader reads it over AT-SPI.
@@ -30,6 +33,7 @@ struct AccessibleNode {
     int depth = 0;
 
     bool focused() const;
+    bool focusable() const;
     bool checked() const;
 };
 
@@ -49,6 +53,11 @@ std::optional<AccessibleNode> findAccessible(const QList<AccessibleNode>& tree, 
 
 // Where the node is on the screen, in screen pixels; absent when it does not say.
 std::optional<QRect> screenExtents(const QDBusConnection& bus, const AccessibleNode& node);
+
+// The value of a node with one (a spin button's); absent when it has none.
+std::optional<double> accessibleValue(const QDBusConnection& bus, const AccessibleNode& node);
+// Sets it, as a screen reader's value change does; false when the node refused.
+bool setAccessibleValue(const QDBusConnection& bus, const AccessibleNode& node, double value);
 
 // Runs the node's first action ("Press" for a button), as a screen reader's activation does.
 bool pressAccessible(const QDBusConnection& bus, const AccessibleNode& node);
