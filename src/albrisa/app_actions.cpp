@@ -52,6 +52,23 @@ std::optional<std::pair<QString, QString>> notificationResponseOf(const QVariant
     return std::pair{texts.at(0), texts.at(1)};
 }
 
+QString activationTokenOf(const QVariantMap& platformData) {
+    constexpr qsizetype maximumLength = 1024;
+    for (const QString& key : {app_bus::activationTokenKey, app_bus::startupIdKey}) {
+        const QVariant value = platformData.value(key);
+        if (value.metaType().id() != QMetaType::QString) {
+            continue;
+        }
+        const QString token = value.toString();
+        const bool printable = std::ranges::all_of(
+            token, [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7f; });
+        if (!token.isEmpty() && token.size() <= maximumLength && printable) {
+            return token;
+        }
+    }
+    return {};
+}
+
 AppActions::AppActions(AlarmController& controller, QObject* parent)
     : QObject(parent), controller_(controller),
       callers_(QStringLiteral("Only the user who runs Albrisa may call it.")) {}
@@ -70,21 +87,24 @@ bool AppActions::isIdle() const {
            std::ranges::all_of(running_, [](const QCoro::Task<>& task) { return task.isReady(); });
 }
 
-void AppActions::Activate(const QVariantMap& /*platformData*/) {
-    callers_.admit(*this, [this](HeldCall&) { emit raiseRequested(); });
+void AppActions::Activate(const QVariantMap& platformData) {
+    callers_.admit(*this, [this, token = activationTokenOf(platformData)](HeldCall&) {
+        emit raiseRequested(token);
+    });
 }
 
 void AppActions::Open(const QStringList& /*uris*/, const QString& /*hint*/,
-                      const QVariantMap& /*platformData*/) {
+                      const QVariantMap& platformData) {
     // There are no documents to open: opening anything just brings the app up.
-    Activate({});
+    Activate(platformData);
 }
 
 void AppActions::ActivateAction(const QString& actionName, const QVariantList& parameter,
-                                const QVariantMap& /*platformData*/) {
-    callers_.admit(*this, [this, actionName, parameter](HeldCall& call) {
+                                const QVariantMap& platformData) {
+    callers_.admit(*this, [this, actionName, parameter,
+                           token = activationTokenOf(platformData)](HeldCall& call) {
         if (actionName == app_bus::notificationResponseAction) {
-            respondToNotification(parameter, call);
+            respondToNotification(parameter, token, call);
             return;
         }
         const auto action = appActionNamed(actionName);
@@ -98,11 +118,12 @@ void AppActions::ActivateAction(const QString& actionName, const QVariantList& p
                       QStringLiteral("The parameter must be an alarm id (UUID text)."));
             return;
         }
-        start(*action, call.keep());
+        start(*action, token, call.keep());
     });
 }
 
-void AppActions::respondToNotification(const QVariantList& parameter, HeldCall& call) {
+void AppActions::respondToNotification(const QVariantList& parameter,
+                                       const QString& activationToken, HeldCall& call) {
     const auto response = notificationResponseOf(parameter);
     if (!response) {
         call.fail(QDBusError::InvalidArgs,
@@ -114,22 +135,24 @@ void AppActions::respondToNotification(const QVariantList& parameter, HeldCall& 
     emit notificationResponded(id, action);
     // A tap or a button opens the app; a dismissal leaves it where it is.
     if (action != QStringLiteral("dismiss")) {
-        emit raiseRequested();
+        emit raiseRequested(activationToken);
     }
     call.reply();
     emit actionFinished();
 }
 
 void AppActions::run(AppAction action) {
-    start(action, std::nullopt);
+    start(action, {}, std::nullopt);
 }
 
-void AppActions::start(AppAction action, std::optional<HeldCall> call) {
+void AppActions::start(AppAction action, const QString& activationToken,
+                       std::optional<HeldCall> call) {
     running_.remove_if([](const QCoro::Task<>& task) { return task.isReady(); });
-    running_.push_back(perform(action, std::move(call)));
+    running_.push_back(perform(action, activationToken, std::move(call)));
 }
 
-QCoro::Task<> AppActions::perform(AppAction action, std::optional<HeldCall> call) {
+QCoro::Task<> AppActions::perform(AppAction action, QString activationToken,
+                                  std::optional<HeldCall> call) {
     bool failed = false;
     switch (action) {
     case AppAction::stopAlarm:
@@ -141,7 +164,7 @@ QCoro::Task<> AppActions::perform(AppAction action, std::optional<HeldCall> call
         break;
     case AppAction::openChallenge:
         controller_.openChallengeAction();
-        emit raiseRequested();
+        emit raiseRequested(activationToken);
         break;
     }
     if (call && failed) {

@@ -36,6 +36,11 @@ bool isAlarmParameter(const QVariantList& parameter);
 // two texts; absent for any other shape.
 std::optional<std::pair<QString, QString>> notificationResponseOf(const QVariantList& parameter);
 
+// The token a caller passed for the window to come to the front with: the platform data's
+// "activation-token", else its "desktop-startup-id"; empty when neither is a short printable
+// text.
+QString activationTokenOf(const QVariantMap& platformData);
+
 // org.freedesktop.Application for the controller: activation, the two actions and the
 // notification centre's responses. Calls from another Unix user (CallerGate) and malformed
 // requests are refused with a D-Bus error and change nothing.
@@ -61,8 +66,9 @@ public slots:
                         const QVariantMap& platformData);
 
 signals:
-    // The app is asked to come to the front: the window shows and raises itself.
-    void raiseRequested();
+    // The app is asked to come to the front: the window shows and raises itself, with the
+    // caller's activation token (activationTokenOf; empty when it passed none).
+    void raiseRequested(const QString& activationToken);
     // An action has run (and its caller has been answered).
     void actionFinished();
     // The user responded to notification `id` with `action` ("dismiss" when it was swiped away).
@@ -70,9 +76,10 @@ signals:
 
 private:
     // Passes on a notification response, or refuses a malformed one.
-    void respondToNotification(const QVariantList& parameter, HeldCall& call);
-    void start(AppAction action, std::optional<HeldCall> call);
-    QCoro::Task<> perform(AppAction action, std::optional<HeldCall> call);
+    void respondToNotification(const QVariantList& parameter, const QString& activationToken,
+                               HeldCall& call);
+    void start(AppAction action, const QString& activationToken, std::optional<HeldCall> call);
+    QCoro::Task<> perform(AppAction action, QString activationToken, std::optional<HeldCall> call);
 
     AlarmController& controller_;
     CallerGate callers_;

@@ -29,14 +29,14 @@ AppLifetime::AppLifetime(AlarmController& controller, AppActions& actions, QObje
     connect(&exitCheck_, &QTimer::timeout, this, &AppLifetime::checkExit);
 }
 
-void AppLifetime::enterFront() {
+void AppLifetime::enterFront(const QString& activationToken) {
     inFront_ = true;
     backgroundCheck_.stop();
     if (!clock_.isActive()) {
         clock_.start();
     }
     if (showWindow_) {
-        showWindow_();
+        showWindow_(activationToken);
     } else {
         controller_.activate();
     }

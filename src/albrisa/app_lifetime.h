@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <QString>
+
 #include <functional>
 
 namespace albrisa {
@@ -22,12 +24,15 @@ class AppLifetime : public QObject {
 public:
     AppLifetime(AlarmController& controller, AppActions& actions, QObject* parent = nullptr);
 
-    // Shows the app's window; the window's scene phase then activates the controller. Without
-    // one, coming to the front stands for the window becoming active.
-    void setWindowShower(std::function<void()> showWindow) { showWindow_ = std::move(showWindow); }
+    // Shows the app's window with an activation token (empty when there is none); the window's
+    // scene phase then activates the controller. Without one, coming to the front stands for
+    // the window becoming active.
+    void setWindowShower(std::function<void(const QString&)> showWindow) {
+        showWindow_ = std::move(showWindow);
+    }
     // The app is in front: shows the window (or activates the controller), and starts the
     // clock the first time.
-    void enterFront();
+    void enterFront(const QString& activationToken = {});
     // Waits in the background for a request; see the class comment.
     void startInBackground();
     // Ends the process once its work is done and saved; see the class comment.
@@ -43,7 +48,7 @@ private:
 
     AlarmController& controller_;
     AppActions& actions_;
-    std::function<void()> showWindow_;
+    std::function<void(const QString&)> showWindow_;
     QTimer clock_;
     QTimer backgroundCheck_;
     QElapsedTimer waitingSince_;

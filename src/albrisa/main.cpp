@@ -3,6 +3,7 @@
 #include "albrisa/app_actions.h"
 #include "albrisa/app_lifetime.h"
 #include "albrisa/app_options.h"
+#include "albrisa/window_decorations.h"
 #include "controller/alarm_controller.h"
 #include "platform/termination_signals.h"
 
@@ -149,6 +150,18 @@ QCoro::Task<int> forward(QDBusConnection bus, const AppOptions& options) {
     co_return 0;
 }
 
+// Qt 6.4's Wayland text-input context reads the seat without checking there is one (fixed in
+// Qt 6.5, QTBUG-114671): on a compositor that offers text-input but has no input device, the
+// first text laid out crashes. The app takes no typed text (its keypad fills the answer), so
+// unless an input method is asked for it uses Qt's compose context, as where no text-input is.
+void avoidWaylandTextInput() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (qEnvironmentVariableIsEmpty("QT_IM_MODULE") &&
+        (platform.isEmpty() || platform.contains("wayland"))) {
+        qputenv("QT_IM_MODULE", "compose");
+    }
+}
+
 // Builds the app, claims its name and runs until its lifetime ends; the exit code.
 QCoro::Task<int> runApp(QGuiApplication& app, const AppOptions& options) {
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -163,6 +176,8 @@ QCoro::Task<int> runApp(QGuiApplication& app, const AppOptions& options) {
     if (*running) {
         co_return co_await forward(bus, options);
     }
+    // Settled while the service answers, before any window is made.
+    QCoro::Task<> decorations = chooseWindowDecorations();
 
     const auto version = co_await alarmServiceVersion(bus);
     if (!version) {
@@ -205,7 +220,8 @@ QCoro::Task<int> runApp(QGuiApplication& app, const AppOptions& options) {
                          &NotificationAlarmBackend::startResponse);
     }
     AppLifetime lifetime(controller, actions);
-    lifetime.setWindowShower([&window] { window.showAndRaise(); });
+    lifetime.setWindowShower(
+        [&window](const QString& activationToken) { window.showAndRaise(activationToken); });
     // Closing the window or ending the session lets queued work run and saves before quitting.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &lifetime,
@@ -227,6 +243,7 @@ QCoro::Task<int> runApp(QGuiApplication& app, const AppOptions& options) {
         co_return co_await forward(bus, options);
     }
 
+    co_await decorations;
     if (options.background) {
         lifetime.startInBackground();
     } else {
@@ -258,6 +275,7 @@ int main(int argc, char* argv[]) {
     }
     // The calendar data load on the second core while the window is built.
     const std::jthread warmUp = warmUpCalendar();
+    avoidWaylandTextInput();
     QGuiApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(app_bus::name);
     QCoreApplication::setApplicationName(QStringLiteral("albrisa"));

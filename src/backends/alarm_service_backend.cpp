@@ -191,10 +191,8 @@ void AlarmServiceBackend::openSettings() {
     (void)manager_->OpenSettings();
 }
 
-void AlarmServiceBackend::observe(AlarmsCallback onAlarmsChange,
-                                  AuthorizationCallback onAuthorizationChange) {
+void AlarmServiceBackend::observe(AlarmsCallback onAlarmsChange) {
     onAlarmsChange_ = std::move(onAlarmsChange);
-    onAuthorizationChange_ = std::move(onAuthorizationChange);
     // The first update is the list as it is now; later ones come with AlarmsChanged.
     auto* watcher = new QDBusPendingCallWatcher(manager_->Alarms(), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
@@ -205,6 +203,10 @@ void AlarmServiceBackend::observe(AlarmsCallback onAlarmsChange,
                     receiveAlarms(reply.value());
                 }
             });
+}
+
+void AlarmServiceBackend::observeAuthorization(AuthorizationCallback onAuthorizationChange) {
+    onAuthorizationChange_ = std::move(onAuthorizationChange);
 }
 
 bool AlarmServiceBackend::isLimitError(const BackendError& error) const {

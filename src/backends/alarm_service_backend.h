@@ -40,8 +40,8 @@ public:
                                               std::optional<std::string> sound) override;
     void cancel(const Uuid& id) override;
     void stop(const Uuid& id) override;
-    void observe(AlarmsCallback onAlarmsChange,
-                 AuthorizationCallback onAuthorizationChange) override;
+    void observe(AlarmsCallback onAlarmsChange) override;
+    void observeAuthorization(AuthorizationCallback onAuthorizationChange) override;
     bool isLimitError(const BackendError& error) const override;
     bool hasCallsInFlight() const override { return callsInFlight_.any(); }
     void openSettings() override;
@@ -60,7 +60,8 @@ private:
 
     std::unique_ptr<AlarmManagerProxy> manager_;
     const Clock& clock_;
-    AlarmAuthorization authorization_ = AlarmAuthorization::denied;
+    // Until the service's answer arrives, not known.
+    AlarmAuthorization authorization_ = AlarmAuthorization::notDetermined;
     // The service's alarms as last published; absent until the first list arrives.
     std::optional<std::vector<SystemAlarm>> picture_;
     // Why the last list could not be read.

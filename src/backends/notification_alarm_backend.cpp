@@ -306,9 +306,11 @@ void NotificationAlarmBackend::stop(const Uuid& id) {
     silenced_[id] = clock_.now();
 }
 
-void NotificationAlarmBackend::observe(AlarmsCallback onAlarmsChange,
-                                       AuthorizationCallback onAuthorizationChange) {
+void NotificationAlarmBackend::observe(AlarmsCallback onAlarmsChange) {
     onAlarmsChange_ = std::move(onAlarmsChange);
+}
+
+void NotificationAlarmBackend::observeAuthorization(AuthorizationCallback onAuthorizationChange) {
     onAuthorizationChange_ = std::move(onAuthorizationChange);
 }
 

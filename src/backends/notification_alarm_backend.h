@@ -54,8 +54,8 @@ public:
     void stop(const Uuid& id) override;
     void openSettings() override;
     bool hasCallsInFlight() const override { return center_.hasCallsInFlight(); }
-    void observe(AlarmsCallback onAlarmsChange,
-                 AuthorizationCallback onAuthorizationChange) override;
+    void observe(AlarmsCallback onAlarmsChange) override;
+    void observeAuthorization(AuthorizationCallback onAuthorizationChange) override;
     bool isLimitError(const BackendError& error) const override;
 
     // The controller's operations a response needs: `watchdog` queues the controller's watchdog

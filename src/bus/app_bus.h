@@ -16,4 +16,9 @@ inline const QString stopAlarmAction = QStringLiteral("stop-alarm");
 inline const QString openChallengeAction = QStringLiteral("open-challenge");
 inline const QString notificationResponseAction = QStringLiteral("notification-response");
 
+// The platform data's keys for the token that lets the window come to the front, as GApplication
+// and KDE pass it: xdg-activation's token on Wayland, the startup id on X11.
+inline const QString activationTokenKey = QStringLiteral("activation-token");
+inline const QString startupIdKey = QStringLiteral("desktop-startup-id");
+
 } // namespace albrisa::app_bus

@@ -106,9 +106,12 @@ public:
     virtual void openSettings() = 0;
     // Whether a cancel or stop has not reached the service yet (the process must not end).
     virtual bool hasCallsInFlight() const { return false; }
-    // Registers the two callbacks for the backend's life; both run on the main thread.
-    virtual void observe(AlarmsCallback onAlarmsChange,
-                         AuthorizationCallback onAuthorizationChange) = 0;
+    // Registers the callback for changes of the alarms for the backend's life; it runs on the
+    // main thread.
+    virtual void observe(AlarmsCallback onAlarmsChange) = 0;
+    // Registers the callback for changes of the permission for the backend's life; it runs on
+    // the main thread.
+    virtual void observeAuthorization(AuthorizationCallback onAuthorizationChange) = 0;
     // Whether a failure of `schedule` means the service's limit on alarms was reached.
     virtual bool isLimitError(const BackendError& error) const = 0;
 };

@@ -19,6 +19,15 @@ AlarmController::AlarmController(AlarmBackend& backend, KeyValueStore& store, co
     : QObject(parent), backend_(backend), store_(store), clock_(clock), sounds_(sounds),
       now_(clock.now()), usesAlarmKit_(backend.isAlarmService()) {
     authorization_ = backend_.authorization();
+    // The permission is followed from the start, not from the first activation: the screens
+    // show it as soon as the window is, and a window that never gets the focus (a compositor
+    // without a seat) is never active.
+    const QPointer<AlarmController> self(this);
+    backend_.observeAuthorization([self](AlarmAuthorization authorization) {
+        if (self) {
+            self->authorizationChanged(authorization);
+        }
+    });
     loadState();
 }
 
@@ -193,17 +202,11 @@ void AlarmController::activate() {
     if (!observing_) {
         observing_ = true;
         const QPointer<AlarmController> self(this);
-        backend_.observe(
-            [self](const std::vector<SystemAlarm>& alarms) {
-                if (self) {
-                    self->alarmsChanged(alarms);
-                }
-            },
-            [self](AlarmAuthorization authorization) {
-                if (self) {
-                    self->authorizationChanged(authorization);
-                }
-            });
+        backend_.observe([self](const std::vector<SystemAlarm>& alarms) {
+            if (self) {
+                self->alarmsChanged(alarms);
+            }
+        });
     }
     setNow(clock_.now());
     setAuthorization(backend_.authorization());
@@ -214,7 +217,8 @@ void AlarmController::activate() {
 
 void AlarmController::authorizationChanged(AlarmAuthorization authorization) {
     setAuthorization(authorization);
-    if (authorization == AlarmAuthorization::authorized) {
+    // Before the first activation there is nothing to bring in line yet: activate() does it.
+    if (authorization == AlarmAuthorization::authorized && observing_) {
         scheduleReconcile(0);
     }
 }

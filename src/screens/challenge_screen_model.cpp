@@ -124,19 +124,25 @@ QString ChallengeScreenModel::finishedMessage() const {
 }
 
 void ChallengeScreenModel::appear() {
-    if (started_) {
+    if (onScreen_) {
         return;
     }
-    started_ = true;
+    onScreen_ = true;
     setKeepsScreenAwake(true);
     now_ = clock_.now();
-    challenge_ = ChallengeState::start(request_.difficulty, request_.duration, now_, drawSeed_());
-    controller_.challengeStarted(request_);
-    emit changed();
+    if (!started_) {
+        started_ = true;
+        challenge_ =
+            ChallengeState::start(request_.difficulty, request_.duration, now_, drawSeed_());
+        controller_.challengeStarted(request_);
+    }
+    // A view made again for the same screen goes on with the same challenge and its clock.
+    tick();
     (void)tickUntilGone(this, clock_, shown_);
 }
 
 void ChallengeScreenModel::disappear() {
+    onScreen_ = false;
     shown_->cancel();
     shown_ = std::make_shared<Cancellation>();
     setKeepsScreenAwake(false);

@@ -84,7 +84,8 @@ public:
     QString finishedMessage() const;
     bool keepsScreenAwake() const { return keepsScreenAwake_; }
 
-    // The screen was shown; only the first call starts the challenge and the tick.
+    // The screen was shown: the first call starts the challenge; every call after a
+    // disappearance (its view made again) starts the tick again, and the challenge goes on.
     Q_INVOKABLE void appear();
     // The screen went away: the tick and the flash wait end, the in-app sound stops.
     Q_INVOKABLE void disappear();
@@ -125,6 +126,7 @@ private:
     QString input_; // at most five digits
     Timestamp now_; // the latest tick
     bool started_ = false;
+    bool onScreen_ = false; // between appear() and disappear(): the tick runs
     bool finished_ = false;
     bool inBackground_ = false;
     Flash flash_ = Flash::None;

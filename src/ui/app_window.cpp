@@ -1,6 +1,7 @@
 #include "ui/app_window.h"
 
 #include "screens/root_screen_model.h"
+#include "ui/window_activation.h"
 
 #include <QQmlApplicationEngine>
 
@@ -29,11 +30,13 @@ bool AppWindow::create() {
     return true;
 }
 
-void AppWindow::showAndRaise() {
+void AppWindow::showAndRaise(const QString& activationToken) {
     if (!window_ && !create()) {
         return;
     }
+    WindowActivation::prepare(*window_, activationToken);
     window_->show();
+    WindowActivation::shown(*window_, activationToken);
     window_->raise();
     window_->requestActivate();
 }

@@ -29,8 +29,9 @@ public:
               QObject* parent = nullptr);
     ~AppWindow() override;
 
-    // Shows the window, making it the first time, and asks for it to be in front.
-    void showAndRaise();
+    // Shows the window, making it the first time, and asks for it to be in front, with the
+    // caller's activation token when it has one (WindowActivation).
+    void showAndRaise(const QString& activationToken = {});
     // Null until the first showAndRaise(), or when the view could not be loaded.
     QQuickWindow* window() const { return window_; }
 

@@ -4,13 +4,14 @@
 #include "platform/clock.h"
 
 #include <QCoroTask>
+#include <QEvent>
 #include <QGuiApplication>
 
 namespace albrisa {
 
 namespace {
 
-constexpr double inactiveBecomesBackground = 1; // seconds
+constexpr double inactiveBecomesSettled = 1; // seconds
 
 } // namespace
 
@@ -29,37 +30,66 @@ void ScenePhaseTracker::track(QWindow* window) {
     window_ = window;
     connect(window, &QWindow::visibilityChanged, this, &ScenePhaseTracker::update);
     connect(window, &QWindow::activeChanged, this, &ScenePhaseTracker::update);
+    // Exposure has no signal of its own.
+    window->installEventFilter(this);
     update();
+}
+
+bool ScenePhaseTracker::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && event->type() == QEvent::Expose) {
+        // Handled by the window first, so that isExposed() has changed when the phase is read.
+        QMetaObject::invokeMethod(this, &ScenePhaseTracker::update, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+WindowStanding ScenePhaseTracker::standing() {
+    const Qt::ApplicationState state = QGuiApplication::applicationState();
+    const QWindow::Visibility visibility = window_->visibility();
+    const bool shown = visibility != QWindow::Hidden && visibility != QWindow::Minimized;
+    const bool focused = state == Qt::ApplicationActive;
+    if (!shown || focused) {
+        waited_ = false;
+    }
+    if (!shown) {
+        hadFocus_ = false;
+    } else if (focused) {
+        hadFocus_ = true;
+    }
+    return WindowStanding{
+        .shown = shown,
+        .exposed = window_->isExposed(),
+        .focused = focused,
+        .appHidden = state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended,
+        .hadFocus = hadFocus_,
+        .waited = waited_,
+    };
 }
 
 void ScenePhaseTracker::update() {
     if (!window_ || (!reported_ && !window_->isVisible())) {
         return;
     }
-    const Qt::ApplicationState state = QGuiApplication::applicationState();
-    const QWindow::Visibility visibility = window_->visibility();
-    ScenePhase next = ScenePhase::inactive;
-    if (visibility == QWindow::Hidden || visibility == QWindow::Minimized ||
-        state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended) {
-        next = ScenePhase::background;
-    } else if (state == Qt::ApplicationActive) {
-        next = ScenePhase::active;
-    }
-    if (next == ScenePhase::inactive && phase_ == ScenePhase::background && reported_) {
-        return; // still out of sight: only coming back to active counts
-    }
+    const ScenePhase next = scenePhaseOf(standing());
     if (inactiveWait_) {
         inactiveWait_->cancel();
         inactiveWait_.reset();
     }
     if (next == ScenePhase::inactive) {
         settleInactive();
+        if (phase_ == ScenePhase::background && reported_) {
+            return; // still out of sight until the focus comes or the second settles it
+        }
     }
-    if (reported_ && next == phase_) {
+    report(next);
+}
+
+void ScenePhaseTracker::report(ScenePhase phase) {
+    if (reported_ && phase == phase_) {
         return;
     }
     reported_ = true;
-    phase_ = next;
+    phase_ = phase;
     emit phaseChanged(phase_);
 }
 
@@ -68,13 +98,13 @@ void ScenePhaseTracker::settleInactive() {
     inactiveWait_ = cancellation;
     [](QPointer<ScenePhaseTracker> self, const Clock& clock,
        std::shared_ptr<Cancellation> wait) -> QCoro::Task<> {
-        const bool elapsed = co_await clock.sleep(inactiveBecomesBackground, wait);
-        if (!elapsed || !self || wait->isCancelled()) {
+        const bool elapsed = co_await clock.sleep(inactiveBecomesSettled, wait);
+        if (!elapsed || !self || wait->isCancelled() || !self->window_) {
             co_return;
         }
         self->inactiveWait_.reset();
-        self->phase_ = ScenePhase::background;
-        emit self->phaseChanged(ScenePhase::background);
+        self->waited_ = true;
+        self->report(scenePhaseOf(self->standing()));
     }(this, clock_, cancellation);
 }
 

@@ -221,6 +221,20 @@ private slots:
         QCOMPARE(responses(), QStringList{id + "/" + response});
     }
 
+    // The token the server sent before the click goes with the response, for the app's window.
+    void aResponseCarriesTheServersActivationToken() {
+        QCOMPARE(setCategories({category("alarma")}).type(), QDBusError::NoError);
+        const QString id = QStringLiteral("con-ficha");
+        QCOMPARE(addRequest(id, content("Ábreme", "alarma"), triggerAhead(2).first).type(),
+                 QDBusError::NoError);
+        QVERIFY(waitUntilShown(id));
+        const QString token = QStringLiteral("xdg-token-1");
+        notifications.pressWithToken(shownFor(id)->id, "default", token);
+        QTRY_VERIFY_WITH_TIMEOUT(!responses().isEmpty(), deliveryTimeout);
+        QCOMPARE(app.actions().back().platformData,
+                 (QVariantMap{{"activation-token", token}, {"desktop-startup-id", token}}));
+    }
+
     void refusesBadInputAndChangesNothing_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QVariantMap>("body");

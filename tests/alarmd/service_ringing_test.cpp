@@ -145,6 +145,42 @@ private slots:
         QVERIFY(notifications.closedByClient().isEmpty());
     }
 
+    // A server that lets the app come to the front sends ActivationToken before ActionInvoked:
+    // the challenge's action carries that token, under both names the app may read, and only
+    // for the press it came with.
+    void theServersActivationTokenGoesWithTheChallenge_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("tokenForThisAlert");
+        QTest::addColumn<bool>("token");
+        QTest::newRow("button") << "challenge" << true << true;
+        QTest::newRow("click") << "default" << true << true;
+        QTest::newRow("none") << "challenge" << true << false;
+        QTest::newRow("another notification's") << "challenge" << false << true;
+    }
+    void theServersActivationTokenGoesWithTheChallenge() {
+        QFETCH(QString, key);
+        QFETCH(bool, tokenForThisAlert);
+        QFETCH(bool, token);
+        const uint alert = ring(alarmId(1));
+        QVERIFY(alert != 0);
+        const QString given = QStringLiteral("albrisa-test_TIME1234");
+        if (token) {
+            emit notifications.ActivationToken(tokenForThisAlert ? alert : alert + 1, given);
+        }
+        notifications.press(alert, key);
+        QTRY_COMPARE_WITH_TIMEOUT(app.actions().size(), 1, ringTimeout);
+        QCOMPARE(app.actions().front().name, "open-challenge");
+        const QVariantMap expected =
+            token && tokenForThisAlert
+                ? QVariantMap{{"activation-token", given}, {"desktop-startup-id", given}}
+                : QVariantMap{};
+        QCOMPARE(app.actions().front().platformData, expected);
+        // A later press without a token of its own gets none.
+        notifications.press(alert, key);
+        QTRY_COMPARE_WITH_TIMEOUT(app.actions().size(), 2, ringTimeout);
+        QCOMPARE(app.actions().back().platformData, QVariantMap{});
+    }
+
     void closingTheAlertStopsTheAlarm() {
         const uint alert = ring(alarmId(1));
         QVERIFY(alert != 0);

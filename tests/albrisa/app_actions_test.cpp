@@ -1,5 +1,6 @@
 // The alarm buttons' actions reaching the real albrisa over a private bus, with the real alarm
 // service holding what the controller schedules.
+#include "albrisa/app_actions.h"
 #include "support/app_process.h"
 #include "support/service_harness.h"
 #include "support/temporary_directory.h"
@@ -54,6 +55,7 @@ std::optional<Uuid> uuidOf(const QVariantMap& alarm) {
 class AppActionsTest : public QObject {
     Q_OBJECT
 private slots:
+    void theActivationTokenIsReadFromThePlatformData();
     void stopInTheBackgroundSchedulesOneReRingAndEnds();
     void refusesMalformedRequestsAndChangesNothing();
     void secondStartHandsItsActionToTheRunningApp();
@@ -260,6 +262,31 @@ void AppActionsTest::refusesCallersOfAnotherUser() {
     QVERIFY(f.reRings().isEmpty());
     QVERIFY(readState(f.storePath)->retries.empty());
     QVERIFY(f.app.isRunning());
+}
+
+// The window's token: GApplication's "activation-token", else KDE's and X11's
+// "desktop-startup-id"; anything but a short printable text is no token.
+void AppActionsTest::theActivationTokenIsReadFromThePlatformData() {
+    struct Case {
+        const char* name;
+        QVariantMap platformData;
+        QString expected;
+    };
+    const QString longToken(1025, u'a');
+    const Case cases[] = {
+        {"none", {}, {}},
+        {"both",
+         {{"activation-token", "wayland-1"}, {"desktop-startup-id", "x11_TIME5"}},
+         "wayland-1"},
+        {"startup id", {{"desktop-startup-id", "x11_TIME5"}}, "x11_TIME5"},
+        {"not a text", {{"activation-token", 7}, {"desktop-startup-id", "x11_TIME5"}}, "x11_TIME5"},
+        {"empty", {{"activation-token", ""}}, {}},
+        {"a space", {{"activation-token", "two words"}}, {}},
+        {"too long", {{"activation-token", longToken}}, {}},
+    };
+    for (const Case& c : cases) {
+        QVERIFY2(activationTokenOf(c.platformData) == c.expected, c.name);
+    }
 }
 
 QTEST_GUILESS_MAIN(AppActionsTest)

@@ -1,8 +1,10 @@
 // A user's night, end to end, on a real display: the app in an X11 window on an Xvfb of the
-// test's own, the real alarm service on a private session bus with a notification server that
-// shows buttons and a PulseAudio server with a null sink, and nothing done but what a user does:
-// presses on the screen (the pointer, or a screen reader for the challenge's keys), on the
-// notification's buttons, and the window's close button. Screenshots of each step go to the
+// test's own, or on phoc (the phone shells' compositor, headless, a phone's screen), the real
+// alarm service on a private session bus with a notification server that shows buttons and a
+// PulseAudio server with a null sink, and nothing done but what a user does: presses on the
+// screen (the pointer on X11; on the phone, with no pointer or keyboard there, a screen reader's
+// presses), a screen reader for the challenge's keys, the notification's buttons, and closing
+// the window (its close button, or the phone shell's close). Screenshots of each step go to the
 // build tree.
 #include "support/accessibility_bus.h"
 #include "support/accessible_tree.h"
@@ -13,6 +15,7 @@
 #include "support/service_harness.h"
 #include "support/temporary_directory.h"
 #include "support/test_notification_server.h"
+#include "support/wayland_compositor.h"
 #include "support/xvfb_display.h"
 
 #include "bus/alarm_service_types.h"
@@ -50,12 +53,17 @@ std::optional<std::pair<uint, QString>> buttonOf(const TestNotificationServer& s
 }
 
 struct Night {
-    explicit Night(const QStringList& serviceArguments) : serviceArguments_(serviceArguments) {}
+    Night(const QStringList& serviceArguments, bool onPhone)
+        : phone(onPhone ? std::make_unique<WaylandCompositor>(WaylandCompositor::Kind::phoc)
+                        : nullptr),
+          serviceArguments_(serviceArguments) {}
 
     TemporaryDirectory folder;
     std::filesystem::path storePath = folder.path() / "albrisa.sqlite";
     PulseServer sound{folder.path() / "pulse"};
     XvfbDisplay display;
+    // The phone's compositor, for the night on the phone instead of the X display.
+    std::unique_ptr<WaylandCompositor> phone;
     TemporaryDirectory services;
     std::unique_ptr<PrivateBus> bus;
     TestNotificationServer notifications;
@@ -68,16 +76,18 @@ struct Night {
         shots = QStringLiteral(ALBRISA_E2E_SHOTS "/") + name;
         QDir(shots).removeRecursively();
         QDir().mkpath(shots);
-        if (!sound.start() || !display.start()) {
+        if (!sound.start() || (!phone && !display.start())) {
             return false;
         }
         // The service plays on the test's sound server, and the bus starts the app for a
         // notification's button on the test's display.
         qputenv("PULSE_SERVER", QByteArray::fromStdString(sound.address()));
+        const std::string shownOn =
+            phone ? "WAYLAND_DISPLAY=" + phone->display().toStdString() + " QT_QPA_PLATFORM=wayland"
+                  : "DISPLAY=" + display.name().toStdString() + " QT_QPA_PLATFORM=xcb";
         writeServiceFile(services, app_bus::name.toStdString(), "albrisa",
-                         "/usr/bin/env DISPLAY=" + display.name().toStdString() +
-                             " QT_QPA_PLATFORM=xcb PULSE_SERVER=unix:/nonexistent "
-                             "TZ=Europe/Madrid " +
+                         "/usr/bin/env " + shownOn +
+                             " PULSE_SERVER=unix:/nonexistent TZ=Europe/Madrid " +
                              appProgram().toStdString() + " --store " + storePath.string());
         bus = std::make_unique<PrivateBus>(services.path());
         accessibility = std::make_unique<AccessibilityBus>(*bus);
@@ -89,7 +99,11 @@ struct Night {
         firstStart.settings.isEnabled = false;
         writeState(storePath, firstStart);
         app = std::make_unique<AppProcess>(*bus, storePath);
-        app->showOn(display.name());
+        if (phone) {
+            app->showOnWayland(phone->display());
+        } else {
+            app->showOn(display.name());
+        }
         return notifications.registerOn(bus->connection()) && accessibility->start() &&
                service->start() && app->start();
     }
@@ -109,8 +123,14 @@ struct Night {
         return tree;
     }
 
-    // A click on the node with the pointer, the wheel turned first until it is on screen.
+    // A press on the node: on X11 a click with the pointer, the wheel turned first until it is
+    // on screen; on the phone a screen reader's press.
     bool click(const QString& role, const QString& name) const {
+        if (phone) {
+            const std::optional<AccessibleNode> node =
+                findAccessible(treeWith(role, name), role, name);
+            return node && pressAccessible(a11y(), *node);
+        }
         for (int turn = 0; turn < 40; ++turn) {
             const QList<AccessibleNode> tree = treeWith(role, name);
             const std::optional<AccessibleNode> node = findAccessible(tree, role, name);
@@ -138,8 +158,19 @@ struct Night {
         return false;
     }
 
+    // Closes the window as the user does: its close button, or the phone shell's close.
+    bool closeWindow() const {
+        return phone ? phone->closeWindow(QStringLiteral("Albrisa"))
+                     : display.closeWindow(QStringLiteral("Albrisa"));
+    }
+
     void shoot(const QString& step) const {
-        display.screenshot(shots + QLatin1Char('/') + step + ".png");
+        const QString file = shots + QLatin1Char('/') + step + ".png";
+        if (phone) {
+            phone->screenshot(file);
+        } else {
+            display.screenshot(file);
+        }
     }
 
 private:
@@ -157,13 +188,20 @@ private slots:
 
 void E2eNightTest::aTestAlarmIsSetRungAndSolvedAsAUserDoes_data() {
     QTest::addColumn<QStringList>("serviceArguments");
-    QTest::newRow("alarm-service") << QStringList{};
-    QTest::newRow("notifications-only") << QStringList{QStringLiteral("--notifications-only")};
+    QTest::addColumn<bool>("onPhone");
+    QTest::newRow("alarm-service") << QStringList{} << false;
+    QTest::newRow("notifications-only")
+        << QStringList{QStringLiteral("--notifications-only")} << false;
+    QTest::newRow("phone-alarm-service") << QStringList{} << true;
 }
 
 void E2eNightTest::aTestAlarmIsSetRungAndSolvedAsAUserDoes() {
     QFETCH(QStringList, serviceArguments);
-    Night night(serviceArguments);
+    QFETCH(bool, onPhone);
+    Night night(serviceArguments, onPhone);
+    if (night.phone && !night.phone->start()) {
+        QSKIP(qPrintable(night.phone->failure()));
+    }
     QVERIFY(night.start(QString::fromLatin1(QTest::currentDataTag())));
     MonitorRecorder speaker;
     QVERIFY(speaker.start(night.sound.address(), "speaker"));
@@ -197,7 +235,7 @@ void E2eNightTest::aTestAlarmIsSetRungAndSolvedAsAUserDoes() {
     // Pressed again when the first press comes too early for the window, as a user would.
     bool ended = false;
     for (int press = 0; press < 5 && !ended; ++press) {
-        QVERIFY(night.display.closeWindow(QStringLiteral("Albrisa")));
+        QVERIFY(night.closeWindow());
         const QDeadlineTimer closing(5000);
         while (night.app->isRunning() && !closing.hasExpired()) {
             QTest::qWait(50);

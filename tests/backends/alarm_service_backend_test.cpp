@@ -112,8 +112,9 @@ private slots:
         QVERIFY(backend);
         std::vector<std::vector<SystemAlarm>> updates;
         std::vector<AlarmAuthorization> permissions;
-        backend->observe([&](const std::vector<SystemAlarm>& alarms) { updates.push_back(alarms); },
-                         [&](AlarmAuthorization a) { permissions.push_back(a); });
+        backend->observe(
+            [&](const std::vector<SystemAlarm>& alarms) { updates.push_back(alarms); });
+        backend->observeAuthorization([&](AlarmAuthorization a) { permissions.push_back(a); });
         QTRY_VERIFY(!updates.empty());
 
         const double start = now();

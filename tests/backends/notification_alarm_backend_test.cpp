@@ -75,7 +75,8 @@ struct Fixture {
     NotificationAlarmBackend& build() {
         backend = std::make_unique<NotificationAlarmBackend>(center, store, clock);
         backend->observe(
-            [this](const std::vector<SystemAlarm>& alarms) { reportedAlarms.push_back(alarms); },
+            [this](const std::vector<SystemAlarm>& alarms) { reportedAlarms.push_back(alarms); });
+        backend->observeAuthorization(
             [this](AlarmAuthorization a) { reportedAuthorizations.push_back(a); });
         backend->setResponder([this] { return watchdog(); }, [this] { ++challengesOpened; });
         return *backend;

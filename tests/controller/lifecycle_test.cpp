@@ -106,6 +106,24 @@ private slots:
         QCOMPARE(h.backend.observeCount(), 1);
     }
 
+    // The screens show the permission the service holds even while the window has never been
+    // active; bringing the alarms in line waits for the first activation.
+    void thePermissionIsFollowedBeforeTheFirstActivation() {
+        for (const AlarmAuthorization answer :
+             {AlarmAuthorization::authorized, AlarmAuthorization::denied}) {
+            ControllerHarness h;
+            h.backend.setAuthorization(AlarmAuthorization::notDetermined);
+            AlbrisaState stored;
+            stored.settings.isEnabled = true;
+            h.seed(stored);
+            AlarmController& c = h.create();
+            h.backend.notifyAuthorization(answer);
+            h.settle();
+            QCOMPARE(c.authorization(), answer);
+            QCOMPARE(h.backend.count("schedule"), 0);
+        }
+    }
+
     void grantedPermissionStartsAReconciliation() {
         ControllerHarness h;
         h.backend.setAuthorization(AlarmAuthorization::denied);

@@ -179,6 +179,29 @@ private slots:
         QCOMPARE(s.model->status(), text::firstAnswer);
     }
 
+    // A view made again for the same screen (the window's cover loaded twice, as when a closed
+    // app is opened on a pending challenge) keeps the challenge and its clock: the time counts
+    // after a correct answer, stands still "en pausa" once the grace is over, and the idle wake
+    // rings again.
+    void aScreenShownAgainKeepsCountingPausingAndRinging() {
+        Screen s;
+        s.showWake();
+        s.model->disappear();
+        s.model->appear();
+        s.h.settle();
+        s.answerRight();
+        s.h.advance(5.3);
+        QCOMPARE(s.model->remainingSeconds(), 55);
+        QVERIFY(s.model->isRunning());
+        QCOMPARE(s.model->status(), text::keepGoing);
+        s.h.advance(10.2);
+        QCOMPARE(s.model->remainingSeconds(), 45);
+        QVERIFY(!s.model->isRunning());
+        QCOMPARE(s.model->status(), text::answerToResume);
+        QVERIFY(s.ringing());
+        QVERIFY(s.model->keepsScreenAwake());
+    }
+
     // The keypad holds five digits; backspace and OK on an empty box do nothing.
     void theKeypadHoldsFiveDigits() {
         Screen s;

@@ -79,6 +79,14 @@ void AppProcess::showOn(const QString& display) {
     process_.setProcessEnvironment(environment);
 }
 
+void AppProcess::showOnWayland(const QString& display) {
+    QProcessEnvironment environment = process_.processEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), display);
+    environment.remove(QStringLiteral("DISPLAY"));
+    process_.setProcessEnvironment(environment);
+}
+
 QStringList AppProcess::withStore(const QStringList& arguments) const {
     return QStringList{QStringLiteral("--store"), QString::fromStdString(storePath_.string())} +
            arguments;

@@ -27,6 +27,8 @@ public:
 
     // Shows its window on this X display, a real X11 window, instead of the offscreen platform.
     void showOn(const QString& display);
+    // Shows it on this Wayland compositor (a socket's path) instead.
+    void showOnWayland(const QString& display);
     // Starts it and waits until it owns the app's bus name; false when it did not.
     bool start(const QStringList& arguments = {});
     bool isRunning() const { return process_.state() != QProcess::NotRunning; }

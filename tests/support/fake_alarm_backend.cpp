@@ -77,10 +77,12 @@ void FakeAlarmBackend::stop(const Uuid& id) {
     }
 }
 
-void FakeAlarmBackend::observe(AlarmsCallback onAlarmsChange,
-                               AuthorizationCallback onAuthorizationChange) {
+void FakeAlarmBackend::observe(AlarmsCallback onAlarmsChange) {
     ++observeCount_;
     onAlarmsChange_ = std::move(onAlarmsChange);
+}
+
+void FakeAlarmBackend::observeAuthorization(AuthorizationCallback onAuthorizationChange) {
     onAuthorizationChange_ = std::move(onAuthorizationChange);
 }
 

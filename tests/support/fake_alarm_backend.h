@@ -48,8 +48,8 @@ public:
     void cancel(const Uuid& id) override;
     void stop(const Uuid& id) override;
     void openSettings() override { ++settingsOpened; }
-    void observe(AlarmsCallback onAlarmsChange,
-                 AuthorizationCallback onAuthorizationChange) override;
+    void observe(AlarmsCallback onAlarmsChange) override;
+    void observeAuthorization(AuthorizationCallback onAuthorizationChange) override;
     bool isLimitError(const BackendError& error) const override;
 
     // Test controls.

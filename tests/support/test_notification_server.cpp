@@ -62,6 +62,12 @@ void TestNotificationServer::press(uint id, const QString& actionKey) {
     emit ActionInvoked(id, actionKey);
 }
 
+void TestNotificationServer::pressWithToken(uint id, const QString& actionKey,
+                                            const QString& token) {
+    emit ActivationToken(id, token);
+    emit ActionInvoked(id, actionKey);
+}
+
 void TestNotificationServer::dismiss(uint id) {
     emit NotificationClosed(id, 2); // dismissed by the user
 }
@@ -101,14 +107,14 @@ bool FakeApp::registerOn(QDBusConnection bus) {
 void FakeApp::Activate(const QVariantMap&) {}
 
 void FakeApp::ActivateAction(const QString& name, const QVariantList& parameters,
-                             const QVariantMap&) {
+                             const QVariantMap& platformData) {
     QVariantList plain;
     for (const QVariant& parameter : parameters) {
         plain.append(parameter.canConvert<QDBusVariant>()
                          ? parameter.value<QDBusVariant>().variant()
                          : parameter);
     }
-    actions_.append(Action{name, plain});
+    actions_.append(Action{name, plain, platformData});
 }
 
 } // namespace albrisa::test

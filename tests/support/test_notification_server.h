@@ -40,6 +40,9 @@ public:
     void clear();
 
     void press(uint id, const QString& actionKey);
+    // A press as a server that hands the app a token to come to the front with: ActivationToken,
+    // then ActionInvoked.
+    void pressWithToken(uint id, const QString& actionKey, const QString& token);
     void dismiss(uint id);
     // NotificationClosed with any reason: 1 expired, 2 dismissed by the user, 3 closed by a call,
     // 4 undefined.
@@ -57,6 +60,7 @@ public slots:
 
 signals:
     void ActionInvoked(uint id, const QString& actionKey);
+    void ActivationToken(uint id, const QString& activationToken);
     void NotificationClosed(uint id, uint reason);
 
 private:
@@ -74,6 +78,7 @@ public:
     struct Action {
         QString name;
         QVariantList parameters;
+        QVariantMap platformData;
     };
 
     bool registerOn(QDBusConnection bus);

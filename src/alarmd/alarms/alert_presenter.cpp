@@ -124,7 +124,8 @@ std::vector<QString> AlertPresenter::idsOf(const QString& name) {
     return ids;
 }
 
-void AlertPresenter::onAction(uint notification, const QString& key) {
+void AlertPresenter::onAction(uint notification, const QString& key,
+                              const QString& activationToken) {
     const auto name = shown_.idOf(notification);
     if (!name) {
         return;
@@ -139,7 +140,7 @@ void AlertPresenter::onAction(uint notification, const QString& key) {
         return;
     }
     if (!stop) {
-        emit challengePressed(ids.front());
+        emit challengePressed(ids.front(), activationToken);
         return;
     }
     for (const QString& id : ids) {

@@ -42,8 +42,9 @@ public slots:
 signals:
     // "Detener" was pressed: once for each alarm of the alert.
     void stopPressed(const QString& id);
-    // "Resolver reto" was pressed, or the notification clicked: for the alert's first alarm.
-    void challengePressed(const QString& id);
+    // "Resolver reto" was pressed, or the notification clicked: for the alert's first alarm,
+    // with the server's activation token for the window (empty when it gave none).
+    void challengePressed(const QString& id, const QString& activationToken);
     // The user closed the notification without acting on it: once for each alarm of the alert.
     void dismissed(const QString& id);
 
@@ -57,7 +58,7 @@ private:
         std::vector<ServiceAlarm> alarms; // oldest first
     };
 
-    void onAction(uint notification, const QString& key);
+    void onAction(uint notification, const QString& key, const QString& activationToken);
     void onClosed(uint notification, uint reason);
     // Shows the alert again a moment later, unless it has ended by then.
     void showAgainSoon(const QString& name);

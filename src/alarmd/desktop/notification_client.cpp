@@ -19,6 +19,8 @@ const QString applicationName = QStringLiteral("Albrisa");
 // A server may hang for a long while before it answers (a frozen desktop): the answer still
 // names the notification whose buttons must reach us, so a Notify never times out.
 constexpr int noTimeout = std::numeric_limits<int>::max();
+// Tokens are short (a startup id, an xdg-activation token); a longer one is not kept.
+constexpr qsizetype maximumTokenLength = 1024;
 
 } // namespace
 
@@ -34,6 +36,7 @@ NotificationClient::NotificationClient(QDBusConnection bus, QObject* parent)
                 server_.clear();
                 const bool hadOnScreen = !onScreen_.empty();
                 onScreen_.clear();
+                tokens_.clear();
                 emit serverChanged();
                 if (hadOnScreen) {
                     emit onScreenChanged();
@@ -41,6 +44,8 @@ NotificationClient::NotificationClient(QDBusConnection bus, QObject* parent)
             });
     // Matched by path and interface rather than by the well-known name, so that no signal is
     // missed while the name's owner is still being looked up; isFromServer() filters.
+    bus_.connect(QString(), path, interface, QStringLiteral("ActivationToken"), this,
+                 SLOT(onActivationToken(uint, QString)));
     bus_.connect(QString(), path, interface, QStringLiteral("ActionInvoked"), this,
                  SLOT(onActionInvoked(uint, QString)));
     bus_.connect(QString(), path, interface, QStringLiteral("NotificationClosed"), this,
@@ -73,6 +78,7 @@ void NotificationClient::notify(const Notification& notification,
                 const QString server = reply.reply().service();
                 if (server != server_) {
                     onScreen_.clear();
+                    tokens_.clear();
                 }
                 server_ = server;
                 onScreen_.insert(reply.value());
@@ -90,6 +96,7 @@ void NotificationClient::close(uint id) {
 }
 
 void NotificationClient::forgetOnScreen(uint id) {
+    tokens_.erase(id);
     if (onScreen_.erase(id) > 0) {
         emit onScreenChanged();
     }
@@ -146,10 +153,22 @@ bool NotificationClient::isFromServer() const {
     return calledFromDBus() && !server_.isEmpty() && message().service() == server_;
 }
 
-void NotificationClient::onActionInvoked(uint id, const QString& key) {
-    if (isFromServer()) {
-        emit actionInvoked(id, key);
+void NotificationClient::onActivationToken(uint id, const QString& token) {
+    if (isFromServer() && onScreen_.contains(id) && token.size() <= maximumTokenLength) {
+        tokens_[id] = token;
     }
+}
+
+void NotificationClient::onActionInvoked(uint id, const QString& key) {
+    if (!isFromServer()) {
+        return;
+    }
+    QString token;
+    if (const auto held = tokens_.find(id); held != tokens_.end()) {
+        token = held->second;
+        tokens_.erase(held);
+    }
+    emit actionInvoked(id, key, token);
 }
 
 void NotificationClient::onClosed(uint id, uint reason) {

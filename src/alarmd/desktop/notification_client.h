@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -25,7 +26,8 @@ struct Notification {
 // The client of the desktop's notification server. Calls never wait: a server that is missing or
 // slow does not hold the service up, and a Notify answered however late still gives its id.
 // Signals count only from the server that showed our notifications (the sender of the latest
-// Notify reply).
+// Notify reply). A server that lets the app come to the front sends ActivationToken before
+// ActionInvoked; the token goes with the action.
 //
 // It keeps the record of what it has on the screen, so that the next process can close what this
 // one leaves behind (after a crash) instead of leaving buttons that reach no one.
@@ -46,7 +48,8 @@ public:
     void closeLeftovers(const QString& record);
 
 signals:
-    void actionInvoked(uint id, const QString& key);
+    // `activationToken` is the one the server sent for this press; empty when it sent none.
+    void actionInvoked(uint id, const QString& key, const QString& activationToken);
     void closed(uint id, uint reason);
     // The notification server's bus name has a new owner (or none): the ids of every notification
     // shown so far mean nothing any more, and nothing shown is on the screen.
@@ -55,6 +58,7 @@ signals:
     void onScreenChanged();
 
 private slots:
+    void onActivationToken(uint id, const QString& token);
     void onActionInvoked(uint id, const QString& key);
     void onClosed(uint id, uint reason);
 
@@ -64,8 +68,9 @@ private:
 
     QDBusConnection bus_;
     QDBusServiceWatcher serverWatcher_;
-    QString server_;          // unique bus name of the server that answered last
-    std::set<uint> onScreen_; // shown by server_ and not closed since
+    QString server_;                 // unique bus name of the server that answered last
+    std::set<uint> onScreen_;        // shown by server_ and not closed since
+    std::map<uint, QString> tokens_; // of notifications on screen, until their action comes
     int pendingNotifies_ = 0;
     bool warned_ = false;
 };

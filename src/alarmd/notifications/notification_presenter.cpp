@@ -73,7 +73,8 @@ void NotificationPresenter::withdraw(const QString& id) {
     shown_.withdraw(id);
 }
 
-void NotificationPresenter::onAction(uint notification, const QString& key) {
+void NotificationPresenter::onAction(uint notification, const QString& key,
+                                     const QString& activationToken) {
     const auto id = shown_.idOf(notification);
     if (!id) {
         return;
@@ -83,7 +84,7 @@ void NotificationPresenter::onAction(uint notification, const QString& key) {
         return;
     }
     shown.answered = true;
-    actions_.notificationResponse(*id, key);
+    actions_.notificationResponse(*id, key, activationToken);
 }
 
 void NotificationPresenter::onClosed(uint notification, uint reason) {

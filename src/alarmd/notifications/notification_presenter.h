@@ -37,7 +37,7 @@ private:
         bool answered = false; // an action was taken: a following close is no dismissal
     };
 
-    void onAction(uint notification, const QString& key);
+    void onAction(uint notification, const QString& key, const QString& activationToken);
     void onClosed(uint notification, uint reason);
 
     AlarmSoundPlayer& chime_;

@@ -22,7 +22,9 @@ AlarmHalf::AlarmHalf(AlarmDatabase& store, SharedParts& parts, AlarmManager::Lim
                          actions.stopAlarm(id);
                      });
     QObject::connect(&presenter, &AlertPresenter::challengePressed, &scheduler,
-                     [&actions = parts.actions](const QString& id) { actions.openChallenge(id); });
+                     [&actions = parts.actions](const QString& id, const QString& token) {
+                         actions.openChallenge(id, token);
+                     });
     QObject::connect(&presenter, &AlertPresenter::dismissed, &scheduler,
                      [this](const QString& id) { (void)scheduler.stop(id.toStdString()); });
     scheduler.followAuthorization(authorization);
