@@ -161,6 +161,9 @@ inline const QString testFooter =
 // The alarm section's pickers.
 namespace pickers {
 
+// A control that does not answer now (locked, or while the alarm rings), as a screen reader says.
+inline const QString unavailable = QStringLiteral("No disponible");
+
 // The time wheels' names, as a screen reader reads them.
 inline const QString hoursWheel = QStringLiteral("Horas");
 inline const QString minutesWheel = QStringLiteral("Minutos");

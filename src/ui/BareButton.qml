@@ -1,4 +1,5 @@
 import QtQuick
+import Albrisa
 
 // A button with no look of its own: as large as its content and padding, or its background.
 // Keyboard focus shows as a ring around it. Made of plain items, so that a screen of buttons
@@ -48,6 +49,9 @@ Item {
     Accessible.checked: checked
     Accessible.focusable: focusPolicy !== Qt.NoFocus
     Accessible.focused: activeFocus
+    // Qt 6.4 tells screen readers nothing of a Qt Quick item's enabled state: a control that
+    // does not answer (locked, or waiting on a ring) says so in its description.
+    Accessible.description: bare.enabled ? "" : Texts.unavailable
     // Hidden, or under a hidden screen, it is out of screen readers' reach.
     Accessible.ignored: !visible
     // A screen reader's press or toggle is a click.

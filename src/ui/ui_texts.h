@@ -37,6 +37,7 @@ class Texts : public QObject {
     Q_PROPERTY(QString testButton MEMBER testButton_ CONSTANT)
     Q_PROPERTY(QString testFooter MEMBER testFooter_ CONSTANT)
     Q_PROPERTY(QString testScheduledLabel MEMBER testScheduledLabel_ CONSTANT)
+    Q_PROPERTY(QString unavailable MEMBER unavailable_ CONSTANT)
     // The time wheels'.
     Q_PROPERTY(QString hoursWheel MEMBER hoursWheel_ CONSTANT)
     Q_PROPERTY(QString minutesWheel MEMBER minutesWheel_ CONSTANT)
@@ -69,6 +70,7 @@ private:
     QString testButton_ = texts::home::testButton;
     QString testFooter_ = texts::home::testFooter;
     QString testScheduledLabel_ = texts::home::testScheduled;
+    QString unavailable_ = texts::pickers::unavailable;
     QString hoursWheel_ = texts::pickers::hoursWheel;
     QString minutesWheel_ = texts::pickers::minutesWheel;
     QString periodWheel_ = texts::pickers::periodWheel;

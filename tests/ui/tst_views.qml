@@ -320,6 +320,9 @@ Item {
             wait(50)
             const notice = findChild(view, "lockedNotice")
             verify(notice && !notice.visible)
+            const control = waitFor(data.control(), true)
+            compare(control.Accessible.description, Texts.unavailable,
+                    "a screen reader is not told that it does not answer")
             tap(data.control())
             verify(notice.visible, "nothing said")
             compare(notice.Accessible.role, Accessible.AlertMessage)
