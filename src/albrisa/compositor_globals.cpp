@@ -1,10 +1,11 @@
 #include "albrisa/compositor_globals.h"
 
-#include <QCoroSignal>
+#include <QCoroTimer>
 #include <QDeadlineTimer>
-#include <QSocketNotifier>
 
 #include <wayland-client.h>
+
+#include <poll.h>
 
 #include <memory>
 
@@ -74,14 +75,20 @@ QCoro::Task<std::optional<QStringList>> compositorGlobals(std::chrono::milliseco
     if (wl_display_flush(display.get()) < 0) {
         co_return std::nullopt;
     }
-    QSocketNotifier readable(wl_display_get_fd(display.get()), QSocketNotifier::Read);
+    // Looked at every few milliseconds, never waited on: QCoro's signal awaiter would bind
+    // QSocketNotifier's private-signal argument to a null reference.
     const QDeadlineTimer deadline(timeout);
+    pollfd socket{.fd = wl_display_get_fd(display.get()), .events = POLLIN, .revents = 0};
     while (!listing.done) {
-        const auto left = std::chrono::milliseconds(deadline.remainingTime());
-        if (deadline.hasExpired() ||
-            !(co_await qCoro(&readable, &QSocketNotifier::activated, left)).has_value() ||
-            !readAvailable(display.get())) {
+        if (deadline.hasExpired()) {
             co_return std::nullopt;
+        }
+        const int ready = ::poll(&socket, 1, 0);
+        if (ready < 0 || (ready > 0 && !readAvailable(display.get()))) {
+            co_return std::nullopt;
+        }
+        if (ready == 0) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
         }
     }
     co_return listing.globals;

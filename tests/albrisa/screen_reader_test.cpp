@@ -115,6 +115,8 @@ void ScreenReaderTest::theHomeScreenIsReadWithItsRolesAndWithoutItsHiddenControl
         {checkBox, QStringLiteral("Alarma activada")},
         {checkBox, QStringLiteral("Cambiar siguiente alarma")},
         {button, QStringLiteral("Probar: sonará en 1 minuto")},
+        {heading, QStringLiteral("Volumen de la alarma")},
+        {scrollBar, QStringLiteral("Albrisa")},
     };
     // The sections below the fold are made after the first frame: read until they are there.
     QList<AccessibleNode> tree;
@@ -129,10 +131,9 @@ void ScreenReaderTest::theHomeScreenIsReadWithItsRolesAndWithoutItsHiddenControl
         QVERIFY2(findAccessible(tree, role, name),
                  qPrintable(role + QStringLiteral(": ") + name + QLatin1Char('\n') + shown));
     }
-    // The volume card is read, and the form's scroll bar is named by the screen.
+    // The volume card is read (the scroll bar, above, is named by the screen).
     QVERIFY2(findStarting(tree, label, QStringLiteral("Con el teléfono bloqueado la alarma suena")),
              qPrintable(shown));
-    QVERIFY2(findAccessible(tree, scrollBar, QStringLiteral("Albrisa")), qPrintable(shown));
     // Switches say whether they are on.
     QVERIFY(findAccessible(tree, checkBox, QStringLiteral("Alarma activada"))->checked());
     QVERIFY(!findAccessible(tree, checkBox, QStringLiteral("Cambiar siguiente alarma"))->checked());
