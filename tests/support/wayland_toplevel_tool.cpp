@@ -102,6 +102,12 @@ int main(int argc, char* argv[]) {
         }
     }
     wl_display_roundtrip(display);
+    // Every proxy goes before the connection, as LeakSanitizer checks.
+    for (const auto& window : found.windows) {
+        zwlr_foreign_toplevel_handle_v1_destroy(window->handle);
+    }
+    zwlr_foreign_toplevel_manager_v1_destroy(found.manager);
+    wl_registry_destroy(registry);
     wl_display_disconnect(display);
     return closed > 0 ? 0 : 1;
 }
