@@ -165,6 +165,25 @@ struct State {
 
 constexpr int formHeight = 3300;
 
+// A first start: the alarm permission not asked for yet, or refused.
+void askForPermission(Scene& s) {
+    s.h.backend.setAuthorization(AlarmAuthorization::notDetermined);
+    s.c.activate();
+    s.settle();
+}
+void refusePermission(Scene& s) {
+    s.h.backend.setAuthorization(AlarmAuthorization::denied);
+    s.c.activate();
+    s.settle();
+}
+
+// The statistics' summary over the whole history.
+void summaryOfAll(Scene& s) {
+    s.openStatistics();
+    s.stats.choose(2, 0);
+    s.settle();
+}
+
 // A week of wakes: Monday's alarm switched off through the challenge, then a test.
 void wakeAWeek(Scene& s) {
     s.ringMonday();
@@ -186,20 +205,8 @@ constexpr int chartsHeight = 2000;
 
 const State states[] = {
     {"statistics-empty", [](Scene& s) { s.openStatistics(); }},
-    {"statistics-summary",
-     [](Scene& s) {
-         s.openStatistics();
-         s.stats.choose(2, 0);
-         s.settle();
-     },
-     formHeight, true, true},
-    {"statistics-summary-900",
-     [](Scene& s) {
-         s.openStatistics();
-         s.stats.choose(2, 0);
-         s.settle();
-     },
-     844, true, true, 900},
+    {"statistics-summary", summaryOfAll, formHeight, true, true},
+    {"statistics-summary-900", summaryOfAll, 844, true, true, 900},
     {"challenge-wake-900",
      [](Scene& s) {
          s.ringMonday();
@@ -285,34 +292,10 @@ const State states[] = {
          s.settle();
      },
      formHeight, false},
-    {"home-first-launch",
-     [](Scene& s) {
-         s.h.backend.setAuthorization(AlarmAuthorization::notDetermined);
-         s.c.activate();
-         s.settle();
-     },
-     formHeight},
-    {"home-first-launch-320",
-     [](Scene& s) {
-         s.h.backend.setAuthorization(AlarmAuthorization::notDetermined);
-         s.c.activate();
-         s.settle();
-     },
-     844, true, false, 320},
-    {"home-first-launch-900",
-     [](Scene& s) {
-         s.h.backend.setAuthorization(AlarmAuthorization::notDetermined);
-         s.c.activate();
-         s.settle();
-     },
-     844, true, false, 900},
-    {"home-permission-denied-320",
-     [](Scene& s) {
-         s.h.backend.setAuthorization(AlarmAuthorization::denied);
-         s.c.activate();
-         s.settle();
-     },
-     844, true, false, 320},
+    {"home-first-launch", askForPermission, formHeight},
+    {"home-first-launch-320", askForPermission, 844, true, false, 320},
+    {"home-first-launch-900", askForPermission, 844, true, false, 900},
+    {"home-permission-denied-320", refusePermission, 844, true, false, 320},
     {"home-locked",
      [](Scene& s) {
          s.lockSettings();
@@ -347,13 +330,7 @@ const State states[] = {
          s.advance(1);
      },
      formHeight},
-    {"home-permission-denied",
-     [](Scene& s) {
-         s.h.backend.setAuthorization(AlarmAuthorization::denied);
-         s.c.activate();
-         s.settle();
-     },
-     formHeight},
+    {"home-permission-denied", refusePermission, formHeight},
     {"home-notice",
      [](Scene& s) {
          s.h.enableWeekdays(7, 0);
