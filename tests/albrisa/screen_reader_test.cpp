@@ -179,13 +179,26 @@ void ScreenReaderTest::theChallengeIsReadAndAnsweredThroughTheTreeAlone() {
                                  }),
              qPrintable(printedTree(tree)));
 
+    // The tally counts the answers taken; a prompt may come twice in a row, so a new name
+    // alone does not show that an answer went in.
+    const QRegularExpression tally(QStringLiteral("^Aciertos (\\d+) "));
+    const auto solvedIn = [&](const QList<AccessibleNode>& nodes) -> std::optional<int> {
+        for (const AccessibleNode& node : nodes) {
+            if (const QRegularExpressionMatch match = tally.match(node.name);
+                node.role == label && match.hasMatch()) {
+                return match.captured(1).toInt();
+            }
+        }
+        return std::nullopt;
+    };
     int answered = 0;
     const QDeadlineTimer deadline(180000);
     while (!findAccessible(tree, button, QStringLiteral("Listo"))) {
         QVERIFY2(!deadline.hasExpired(), qPrintable(printedTree(tree)));
         field = focusedNode(tree);
         const std::optional<long long> answer = field ? answerTo(field->name) : std::nullopt;
-        if (!answer) {
+        const std::optional<int> solved = solvedIn(tree);
+        if (!answer || !solved) {
             tree = f.tree();
             continue;
         }
@@ -200,13 +213,13 @@ void ScreenReaderTest::theChallengeIsReadAndAnsweredThroughTheTreeAlone() {
         ++answered;
         QVERIFY2(waitUntil([&] {
                      tree = f.tree();
-                     const std::optional<AccessibleNode> now = focusedNode(tree);
-                     return !now || now->name != problem ||
+                     return solvedIn(tree) > solved ||
                             findAccessible(tree, button, QStringLiteral("Listo"));
                  }),
                  qPrintable(printedTree(tree)));
-        // The new problem is announced: the field says that its name changed, and is read again.
-        if (const std::optional<AccessibleNode> now = focusedNode(tree)) {
+        // A new problem is announced: the field says that its name changed, and is read again.
+        if (const std::optional<AccessibleNode> now = focusedNode(tree);
+            now && now->name != problem) {
             QVERIFY(waitUntil([&] { return f.announced->paths.contains(now->path); }));
         }
     }
