@@ -14,6 +14,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest/quicktest.h>
 
 #include <cstdio>
 #include <functional>
@@ -108,6 +109,16 @@ public:
         QTest::mousePress(window_, Qt::LeftButton, {}, at.toPoint());
         QTest::qWait(900);
         QTest::mouseMove(window_, (at + QPointF(1, 0)).toPoint());
+        settle();
+    }
+
+    // Scrolls the screen with that object name to `contentY`, once its form is laid out:
+    // before, the view would stop at the end of a shorter form.
+    void scroll(const QString& name, double contentY) {
+        QQuickTest::qWaitForPolish(window_);
+        if (QQuickItem* page = item(name)) {
+            page->setProperty("contentY", contentY);
+        }
         settle();
     }
 
@@ -265,9 +276,7 @@ const State states[] = {
          s.settle();
          s.stats.setDataExpanded(true);
          s.settle();
-         QQuickItem* page = s.item(QStringLiteral("statsView"));
-         page->setProperty("contentY", 1150);
-         s.settle();
+         s.scroll(QStringLiteral("statsView"), 1150);
      },
      chartsHeight, true, true},
     {"home-duration-menu",
