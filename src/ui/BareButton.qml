@@ -52,8 +52,8 @@ Item {
     // Qt 6.4 tells screen readers nothing of a Qt Quick item's enabled state: a control that
     // does not answer (locked, or waiting on a ring) says so in its description.
     Accessible.description: bare.enabled ? "" : Texts.unavailable
-    // Hidden, or under a hidden screen, it is out of screen readers' reach.
-    Accessible.ignored: !visible
+    // Hidden, under a hidden screen or a pop-up, it is out of screen readers' reach.
+    Accessible.ignored: !visible || PageCover.hidden
     // A screen reader's press or toggle is a click.
     Accessible.onPressAction: {
         if (enabled)

@@ -46,6 +46,7 @@ ColumnLayout {
             // Made only when asked for, and gone once closed.
             Loader {
                 id: menu
+                PageCover.showing: item !== null
                 function show() {
                     setSource("DurationMenu.qml", {model: picker.model})
                 }

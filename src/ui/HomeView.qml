@@ -13,6 +13,8 @@ Rectangle {
     property HomeInfoModel info: null
 
     color: Theme.groupedBackground
+    // While a pop-up is up over it, its controls are hidden from screen readers.
+    PageCover.page: true
 
     // A control the keyboard moves to is scrolled into view.
     Connections {
@@ -271,6 +273,7 @@ Rectangle {
     // The notice's alert, made (with the controls it needs) only while there is a notice.
     Loader {
         active: home.model !== null && home.model.noticeVisible
+        PageCover.showing: item !== null
         source: "NoticeAlert.qml"
         onLoaded: (item as NoticeAlert).model = home.model
     }

@@ -21,7 +21,7 @@ Rectangle {
     color: "#2c2c2e"
     Accessible.role: Accessible.AlertMessage
     Accessible.name: notice.text
-    Accessible.ignored: !visible
+    Accessible.ignored: !visible || PageCover.hidden
 
     Text {
         id: label

@@ -46,6 +46,7 @@ RowLayout {
     // controls it needs) is read only then.
     Loader {
         id: wheels
+        PageCover.showing: item !== null
         function show() {
             setSource("TimeWheels.qml", {model: picker.model})
         }

@@ -1,4 +1,5 @@
 import QtQuick
+import Albrisa
 
 // Where a Flickable's view lies in its content: a thin bar over the view's right edge, shown
 // while the view moves or a pointer is on it, and there only when the content is longer than
@@ -18,7 +19,7 @@ Item {
     property string name
     Accessible.role: Accessible.ScrollBar
     Accessible.name: bar.name
-    Accessible.ignored: !visible
+    Accessible.ignored: !visible || PageCover.hidden
 
     Rectangle {
         id: handle

@@ -81,6 +81,26 @@ std::optional<AccessibleNode> focusedNode(const QList<AccessibleNode>& tree) {
     return std::nullopt;
 }
 
+// The first node whose role is `role` and whose name starts with `start`.
+std::optional<AccessibleNode> findStarting(const QList<AccessibleNode>& tree, const QString& role,
+                                           const QString& start) {
+    const auto found = std::ranges::find_if(tree, [&](const AccessibleNode& node) {
+        return node.role == role && node.name.startsWith(start);
+    });
+    return found != tree.end() ? std::optional(*found) : std::nullopt;
+}
+
+// Nothing of the home screen is read while a pop-up is over it: neither its title, nor its
+// controls, nor its scroll bar.
+bool coversTheHomeScreen(const QList<AccessibleNode>& tree) {
+    return !findAccessible(tree, heading, QStringLiteral("Albrisa")) &&
+           !findAccessible(tree, checkBox, QStringLiteral("Alarma activada")) &&
+           !findStarting(tree, button, QStringLiteral("Hora")) &&
+           std::ranges::none_of(tree, [](const AccessibleNode& node) {
+               return node.role == QStringLiteral("scroll bar");
+           });
+}
+
 } // namespace
 
 class ScreenReaderTest : public QObject {
@@ -91,15 +111,6 @@ private slots:
     void theFirstScreensPermissionCardIsLaidOutWhole();
     void thePopUpsAreReadAndSetThroughTheTree();
 };
-
-// The first node whose role is `role` and whose name starts with `start`.
-std::optional<AccessibleNode> findStarting(const QList<AccessibleNode>& tree, const QString& role,
-                                           const QString& start) {
-    const auto found = std::ranges::find_if(tree, [&](const AccessibleNode& node) {
-        return node.role == role && node.name.startsWith(start);
-    });
-    return found != tree.end() ? std::optional(*found) : std::nullopt;
-}
 
 // Every text of the home screen is in the tree with its role, titles as headings; the hidden
 // time of a one-off change is not, nor is any other hidden control.
@@ -274,7 +285,7 @@ void ScreenReaderTest::theFirstScreensPermissionCardIsLaidOutWhole() {
 
 // The pop-ups through the tree alone: the time is a named dialog holding the wheels as named
 // spin buttons whose values a screen reader reads and sets, and OK writes the pick; the "Probar"
-// notice is a named dialog whose message is read.
+// notice is a named dialog whose message is read. What they cover is not read.
 void ScreenReaderTest::thePopUpsAreReadAndSetThroughTheTree() {
     Fixture f;
     QVERIFY(f.start(AlbrisaState{}));
@@ -283,6 +294,7 @@ void ScreenReaderTest::thePopUpsAreReadAndSetThroughTheTree() {
     QVERIFY2(time, qPrintable(printedTree(tree)));
     QVERIFY(pressAccessible(f.a11y(), *time));
     tree = f.treeWith(dialog, QStringLiteral("Hora"));
+    QVERIFY2(coversTheHomeScreen(tree), qPrintable(printedTree(tree)));
     const std::optional<AccessibleNode> hours =
         findAccessible(tree, spinBox, QStringLiteral("Horas"));
     QVERIFY2(hours && findAccessible(tree, spinBox, QStringLiteral("Minutos")),
@@ -316,6 +328,7 @@ void ScreenReaderTest::thePopUpsAreReadAndSetThroughTheTree() {
              qPrintable(printedTree(tree)));
     QVERIFY2(findStarting(tree, label, QStringLiteral("La prueba sonará en 1 minuto")),
              qPrintable(printedTree(tree)));
+    QVERIFY2(coversTheHomeScreen(tree), qPrintable(printedTree(tree)));
 }
 
 QTEST_GUILESS_MAIN(ScreenReaderTest)
