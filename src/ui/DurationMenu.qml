@@ -17,6 +17,20 @@ Menu {
     topPadding: 6
     bottomPadding: 6
 
+    // The style's list, with its scroll indicator kept from screen readers: it has no name
+    // and nothing to press.
+    contentItem: ListView {
+        implicitHeight: contentHeight
+        model: options.contentModel
+        interactive: Window.window !== null
+                     && contentHeight + options.topPadding + options.bottomPadding > Window.window.height
+        clip: true
+        currentIndex: options.currentIndex
+        ScrollIndicator.vertical: ScrollIndicator {
+            Accessible.ignored: true
+        }
+    }
+
     background: Rectangle {
         implicitWidth: 200
         radius: 14

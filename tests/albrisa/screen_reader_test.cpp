@@ -96,9 +96,8 @@ bool coversTheHomeScreen(const QList<AccessibleNode>& tree) {
     return !findAccessible(tree, heading, QStringLiteral("Albrisa")) &&
            !findAccessible(tree, checkBox, QStringLiteral("Alarma activada")) &&
            !findStarting(tree, button, QStringLiteral("Hora")) &&
-           std::ranges::none_of(tree, [](const AccessibleNode& node) {
-               return node.role == QStringLiteral("scroll bar");
-           });
+           std::ranges::none_of(tree,
+                                [](const AccessibleNode& node) { return node.role == scrollBar; });
 }
 
 } // namespace
@@ -329,6 +328,19 @@ void ScreenReaderTest::thePopUpsAreReadAndSetThroughTheTree() {
     QVERIFY2(findStarting(tree, label, QStringLiteral("La prueba sonará en 1 minuto")),
              qPrintable(printedTree(tree)));
     QVERIFY2(coversTheHomeScreen(tree), qPrintable(printedTree(tree)));
+    QVERIFY(pressAccessible(f.a11y(), *findAccessible(tree, button, QStringLiteral("OK"))));
+
+    const QString duration = QStringLiteral("Duración del reto");
+    tree = f.treeWith(button, duration + QStringLiteral(": 1 min"));
+    QVERIFY(pressAccessible(f.a11y(), *findStarting(tree, button, duration)));
+    tree = f.treeWith(QStringLiteral("popup menu"), duration);
+    QVERIFY2(coversTheHomeScreen(tree), qPrintable(printedTree(tree)));
+    // The menu's rows are read by their durations, and nothing in it goes unnamed.
+    QVERIFY2(findAccessible(tree, QStringLiteral("menu item"), QStringLiteral("2 min")) &&
+                 std::ranges::none_of(
+                     tree.mid(1),
+                     [](const AccessibleNode& node) { return node.name.trimmed().isEmpty(); }),
+             qPrintable(printedTree(tree)));
 }
 
 QTEST_GUILESS_MAIN(ScreenReaderTest)
