@@ -10,7 +10,7 @@ packages=(
     libpulse-dev libsndfile1-dev pulseaudio pulseaudio-utils dbus-daemon dbus-bin
     desktop-file-utils xvfb at-spi2-core appstream lintian dpkg-dev libcap2-bin
     libxcb1-dev libxcb-xtest0-dev dunst openbox x11-utils
-    qt6-wayland libwayland-dev weston phoc grim
+    qt6-wayland libwayland-dev wayland-protocols weston phoc grim
     qt6-declarative-dev qml6-module-qtquick qml6-module-qtquick-controls
     qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-window
     qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript

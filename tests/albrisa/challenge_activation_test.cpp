@@ -2,7 +2,8 @@
 // X11 window on an Xvfb of the test's own, with and without a window manager: the bus starts the
 // app for the notification's button, and the window it shows must count the challenge. The
 // notification server is dunst, which passes no activation token, or the test's server, which
-// passes one before the action.
+// passes one before the action. On a phone's compositor (phoc), the token the server got from
+// the compositor brings the open app's window to the front over another app's.
 #include "support/accessibility_bus.h"
 #include "support/accessible_tree.h"
 #include "support/app_process.h"
@@ -10,6 +11,7 @@
 #include "support/service_harness.h"
 #include "support/temporary_directory.h"
 #include "support/test_notification_server.h"
+#include "support/wayland_compositor.h"
 #include "support/xvfb_display.h"
 
 #include "bus/app_bus.h"
@@ -87,6 +89,7 @@ class ChallengeActivationTest : public QObject {
 private slots:
     void theChallengeOpenedFromTheNotificationCounts_data();
     void theChallengeOpenedFromTheNotificationCounts();
+    void onAPhoneTheNotificationsTokenBringsTheAppToTheFront();
 };
 
 void ChallengeActivationTest::theChallengeOpenedFromTheNotificationCounts_data() {
@@ -209,6 +212,45 @@ void ChallengeActivationTest::theChallengeOpenedFromTheNotificationCounts() {
         QVERIFY2(QString::fromUtf8(xprop.readAllStandardOutput()).contains(token),
                  qPrintable(token));
     }
+}
+
+void ChallengeActivationTest::onAPhoneTheNotificationsTokenBringsTheAppToTheFront() {
+    WaylandCompositor phone(WaylandCompositor::Kind::phoc);
+    if (!phone.start()) {
+        QSKIP(qPrintable(phone.failure()));
+    }
+    TemporaryDirectory folder;
+    const std::filesystem::path storePath = folder.path() / "albrisa.sqlite";
+    PrivateBus bus;
+    TestNotificationServer notifications;
+    QVERIFY(notifications.registerOn(bus.connection()));
+    ServiceHarness service(bus);
+    QVERIFY(service.start());
+    service.authorize();
+    const AlbrisaState stored = testWakeInProgress();
+    writeState(storePath, stored);
+
+    // The app open on the home screen, then another app's window over it.
+    AppProcess app(bus, storePath);
+    app.showOnWayland(phone.display());
+    QVERIFY(app.start());
+    const QString title = QStringLiteral("Albrisa");
+    QVERIFY(waitUntil([&] { return phone.hasWindow(title); }));
+    QVERIFY(phone.startOtherWindow());
+    QVERIFY(!phone.isActive(title));
+
+    // The test alarm rings; "Resolver reto" is pressed with the compositor's token.
+    QVERIFY(!service
+                 .scheduleFixed(QString::fromStdString(stored.test->id.toString()),
+                                QStringLiteral("test"), now() + 1)
+                 .isValid());
+    QVERIFY(waitUntil([&] { return !notifications.shown().isEmpty(); }));
+    service.sync();
+    const QString token = phone.activationToken();
+    QVERIFY(!token.isEmpty());
+    notifications.pressWithToken(notifications.shown().back().id, QStringLiteral("challenge"),
+                                 token);
+    QVERIFY(waitUntil([&] { return phone.isActive(title); }));
 }
 
 QTEST_GUILESS_MAIN(ChallengeActivationTest)

@@ -55,6 +55,10 @@ WaylandCompositor::WaylandCompositor(Kind kind) : kind_(kind) {
 }
 
 WaylandCompositor::~WaylandCompositor() {
+    if (other_.state() != QProcess::NotRunning) {
+        other_.kill();
+        other_.waitForFinished(startTimeout);
+    }
     if (server_.state() != QProcess::NotRunning) {
         server_.terminate();
         if (!server_.waitForFinished(startTimeout)) {
@@ -94,15 +98,23 @@ QSize WaylandCompositor::outputSize() const {
     return kind_ == Kind::weston ? QSize(1280, 800) : QSize(360, 720);
 }
 
-bool WaylandCompositor::runClient(const QString& program, const QStringList& arguments) const {
+std::optional<QByteArray> WaylandCompositor::runClient(const QString& program,
+                                                       const QStringList& arguments) const {
     QProcess client;
-    QProcessEnvironment environment = server_.processEnvironment();
-    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), display());
-    client.setProcessEnvironment(environment);
+    client.setProcessEnvironment(clientEnvironment());
     client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     client.start(program, arguments);
-    return client.waitForFinished(startTimeout) && client.exitStatus() == QProcess::NormalExit &&
-           client.exitCode() == 0;
+    if (!client.waitForFinished(startTimeout) || client.exitStatus() != QProcess::NormalExit ||
+        client.exitCode() != 0) {
+        return std::nullopt;
+    }
+    return client.readAllStandardOutput();
+}
+
+QProcessEnvironment WaylandCompositor::clientEnvironment() const {
+    QProcessEnvironment environment = server_.processEnvironment();
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), display());
+    return environment;
 }
 
 bool WaylandCompositor::screenshot(const QString& file) const {
@@ -112,6 +124,43 @@ bool WaylandCompositor::screenshot(const QString& file) const {
 bool WaylandCompositor::closeWindow(const QString& title) const {
     return kind_ == Kind::phoc && runClient(QStringLiteral(ALBRISA_WAYLAND_TOPLEVEL_TOOL),
                                             {QStringLiteral("close"), title});
+}
+
+bool WaylandCompositor::hasWindow(const QString& title) const {
+    return kind_ == Kind::phoc && runClient(QStringLiteral(ALBRISA_WAYLAND_TOPLEVEL_TOOL),
+                                            {QStringLiteral("shown"), title});
+}
+
+bool WaylandCompositor::isActive(const QString& title) const {
+    return kind_ == Kind::phoc && runClient(QStringLiteral(ALBRISA_WAYLAND_TOPLEVEL_TOOL),
+                                            {QStringLiteral("activated"), title});
+}
+
+QString WaylandCompositor::activationToken() const {
+    if (kind_ != Kind::phoc) {
+        return {};
+    }
+    const std::optional<QByteArray> printed =
+        runClient(QStringLiteral(ALBRISA_WAYLAND_TOPLEVEL_TOOL), {QStringLiteral("token")});
+    return printed ? QString::fromUtf8(*printed).trimmed() : QString();
+}
+
+bool WaylandCompositor::startOtherWindow() {
+    other_.setProcessEnvironment(clientEnvironment());
+    other_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    other_.setStandardOutputFile(QProcess::nullDevice());
+    other_.start(QStringLiteral("weston-flower"), {});
+    if (!other_.waitForStarted(startTimeout)) {
+        return false;
+    }
+    const QDeadlineTimer deadline(startTimeout);
+    while (!hasWindow(QStringLiteral("Flower"))) {
+        if (other_.state() == QProcess::NotRunning || deadline.hasExpired()) {
+            return false;
+        }
+        QThread::msleep(50);
+    }
+    return true;
 }
 
 } // namespace albrisa::test

@@ -6,6 +6,8 @@
 #include <QSize>
 #include <QString>
 
+#include <optional>
+
 namespace albrisa::test {
 
 // A Wayland compositor of the test's own, headless and without any input device, listening in a
@@ -35,13 +37,25 @@ public:
     // Asks the window with this title to close, as the phone shell's overview does with
     // wlr-foreign-toplevel-management (phoc); false where it cannot.
     bool closeWindow(const QString& title) const;
+    // Whether a window has this title (phoc).
+    bool hasWindow(const QString& title) const;
+    // Whether the window with this title has the focus (phoc).
+    bool isActive(const QString& title) const;
+    // A fresh xdg-activation token from the compositor, as a notification server hands on with
+    // an action (phoc); empty where it gives none.
+    QString activationToken() const;
+    // Shows another app's window (weston's flower) over the others; true once it is there.
+    bool startOtherWindow();
 
 private:
-    bool runClient(const QString& program, const QStringList& arguments) const;
+    QProcessEnvironment clientEnvironment() const;
+    // Runs a client to its end: its standard output when it exited 0, else nothing.
+    std::optional<QByteArray> runClient(const QString& program, const QStringList& arguments) const;
 
     Kind kind_;
     TemporaryDirectory runtime_;
     QProcess server_;
+    QProcess other_;
     QString socket_;
     QString failure_;
 };
