@@ -7,6 +7,7 @@
 #include "support/accessibility_bus.h"
 #include "support/accessible_tree.h"
 #include "support/app_process.h"
+#include "support/ends_with_test.h"
 #include "support/problem_answer.h"
 #include "support/service_harness.h"
 #include "support/temporary_directory.h"
@@ -51,6 +52,7 @@ public:
         process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.setStandardOutputFile(QProcess::nullDevice());
+        endWithTest(process_);
         process_.start(program, arguments);
     }
     ~DesktopProcess() {

@@ -1,5 +1,7 @@
 #include "support/accessibility_bus.h"
 
+#include "support/ends_with_test.h"
+
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
@@ -50,6 +52,7 @@ AccessibilityBus::~AccessibilityBus() {
 }
 
 bool AccessibilityBus::start() {
+    endWithTest(launcher_);
     launcher_.start();
     if (!launcher_.waitForStarted(startTimeout)) {
         return false;

@@ -2,6 +2,7 @@
 #include "bus/app_bus.h"
 
 #include "bus/notification_center_proxy.h"
+#include "support/ends_with_test.h"
 #include "support/fixture_path.h"
 
 #include "model/state_document.h"
@@ -94,6 +95,7 @@ QStringList AppProcess::withStore(const QStringList& arguments) const {
 
 bool AppProcess::start(const QStringList& arguments) {
     process_.setArguments(withStore(arguments));
+    endWithTest(process_);
     process_.start();
     if (!process_.waitForStarted(processTimeout)) {
         return false;

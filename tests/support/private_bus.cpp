@@ -1,5 +1,7 @@
 #include "support/private_bus.h"
 
+#include "support/ends_with_test.h"
+
 #include "bus/alarm_service_types.h"
 
 #include <QDBusConnection>
@@ -36,6 +38,7 @@ PrivateBus::PrivateBus(const std::filesystem::path& activationDirectory) {
                           QStringLiteral("--print-address"), QStringLiteral("--nofork"),
                           QStringLiteral("--nopidfile")});
     daemon_.setProcessChannelMode(QProcess::SeparateChannels);
+    endWithTest(daemon_);
     daemon_.start();
     if (!daemon_.waitForStarted(startTimeout)) {
         qFatal("cannot start dbus-daemon");

@@ -1,5 +1,7 @@
 #include "support/service_harness.h"
 
+#include "support/ends_with_test.h"
+
 #include "bus/alarm_service_types.h"
 #include "model/timestamp.h"
 
@@ -55,7 +57,7 @@ ServiceProcess::ServiceProcess(const PrivateBus& bus, std::filesystem::path data
     process_.setProcessEnvironment(environment);
     process_.setProgram(alarmdProgram());
     process_.setProcessChannelMode(QProcess::SeparateChannels);
-    process_.setChildProcessModifier([this] {
+    endWithTest(process_, [this] {
         // A write past the limit fails with EFBIG instead of killing the process.
         std::signal(SIGXFSZ, SIG_IGN);
         if (withoutWakeAlarm_) {

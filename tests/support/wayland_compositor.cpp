@@ -1,5 +1,7 @@
 #include "support/wayland_compositor.h"
 
+#include "support/ends_with_test.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QStandardPaths>
@@ -73,6 +75,7 @@ bool WaylandCompositor::start() {
         failure_ = server_.program() + QStringLiteral(" is not installed");
         return false;
     }
+    endWithTest(server_);
     server_.start();
     if (!server_.waitForStarted(startTimeout)) {
         failure_ = server_.program() + QStringLiteral(" did not start: ") + server_.errorString();
@@ -149,6 +152,7 @@ bool WaylandCompositor::startOtherWindow() {
     other_.setProcessEnvironment(clientEnvironment());
     other_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     other_.setStandardOutputFile(QProcess::nullDevice());
+    endWithTest(other_);
     other_.start(QStringLiteral("weston-flower"), {});
     if (!other_.waitForStarted(startTimeout)) {
         return false;

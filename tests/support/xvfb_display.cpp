@@ -1,5 +1,7 @@
 #include "support/xvfb_display.h"
 
+#include "support/ends_with_test.h"
+
 #include <QDeadlineTimer>
 
 namespace albrisa::test {
@@ -31,6 +33,7 @@ XvfbDisplay::~XvfbDisplay() {
 }
 
 bool XvfbDisplay::start() {
+    endWithTest(server_);
     server_.start();
     if (!server_.waitForStarted(startTimeout)) {
         return false;
