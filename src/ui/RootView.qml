@@ -69,9 +69,9 @@ Item {
         id: cover
         anchors.fill: parent
         property ChallengeScreenModel current: rootView.root.challengeScreen
-        // A new request is a fresh screen, never the old one redrawn.
+        // A new request is a fresh screen, never the old one redrawn. A request already there
+        // when the view is made comes through here too, as `current` is first bound.
         onCurrentChanged: showCurrent()
-        Component.onCompleted: showCurrent()
         function showCurrent() {
             source = ""
             if (current !== null)

@@ -16,6 +16,13 @@ Item {
         }
     }
 
+    Component {
+        id: awakeSpy
+        SignalSpy {
+            signalName: "keepsScreenAwakeChanged"
+        }
+    }
+
     TestCase {
         id: test
         name: "Views"
@@ -118,6 +125,20 @@ Item {
             compare(find(Texts.cancel), null)
             // What the cover hides is out of reach, screen readers included.
             compare(find("Alarma activada", true), null)
+        }
+
+        // A request already there when the window is made (the app opened from a ringing
+        // alarm's notification) is drawn once: its screen is shown once, not shown, taken
+        // away and shown again, which made the challenge twice at the start.
+        function test_aRequestBeforeTheWindowIsShownOnce() {
+            view.destroy()
+            wait(0)
+            driver.ringMonday()
+            const spy = createTemporaryObject(awakeSpy, test, {target: challenge()})
+            view = createTemporaryObject(rootView, scene, {root: driver.root, home: driver.home})
+            tryVerify(() => find(challenge().title))
+            compare(spy.count, 1)
+            verify(challenge().keepsScreenAwake)
         }
 
         function test_theKeypadAndTheKeyboardReachTheChallenge() {
