@@ -16,6 +16,8 @@ Menu {
     padding: 0
     topPadding: 6
     bottomPadding: 6
+    // Kept clear of the window's edges.
+    margins: 8
 
     // The style's list, with its scroll indicator kept from screen readers: it has no name
     // and nothing to press.
