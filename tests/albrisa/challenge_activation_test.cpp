@@ -84,6 +84,14 @@ bool dunstShows(const PrivateBus& bus) {
            qvariant_cast<QDBusVariant>(reply.arguments().front()).variant().toUInt() > 0;
 }
 
+// Has the service ring the stored state's test alarm a second from now.
+bool ringTestAlarmNow(ServiceHarness& service, const AlbrisaState& stored) {
+    return !service
+                .scheduleFixed(QString::fromStdString(stored.test->id.toString()),
+                               QStringLiteral("test"), now() + 1)
+                .isValid();
+}
+
 } // namespace
 
 class ChallengeActivationTest : public QObject {
@@ -154,10 +162,7 @@ void ChallengeActivationTest::theChallengeOpenedFromTheNotificationCounts() {
     ServiceHarness service(bus);
     QVERIFY(service.start());
     service.authorize();
-    QVERIFY(!service
-                 .scheduleFixed(QString::fromStdString(stored.test->id.toString()),
-                                QStringLiteral("test"), now() + 1)
-                 .isValid());
+    QVERIFY(ringTestAlarmNow(service, stored));
     if (dunst) {
         QVERIFY(waitUntil([&] { return dunstShows(bus); }));
         // As a click on the notification: its default action.
@@ -242,10 +247,7 @@ void ChallengeActivationTest::onAPhoneTheNotificationsTokenBringsTheAppToTheFron
     QVERIFY(!phone.isActive(title));
 
     // The test alarm rings; "Resolver reto" is pressed with the compositor's token.
-    QVERIFY(!service
-                 .scheduleFixed(QString::fromStdString(stored.test->id.toString()),
-                                QStringLiteral("test"), now() + 1)
-                 .isValid());
+    QVERIFY(ringTestAlarmNow(service, stored));
     QVERIFY(waitUntil([&] { return !notifications.shown().isEmpty(); }));
     service.sync();
     const QString token = phone.activationToken();

@@ -124,27 +124,27 @@ bool WaylandCompositor::screenshot(const QString& file) const {
     return kind_ == Kind::phoc && runClient(QStringLiteral("grim"), {file});
 }
 
+std::optional<QByteArray> WaylandCompositor::runToplevelTool(const QStringList& arguments) const {
+    if (kind_ != Kind::phoc) {
+        return std::nullopt;
+    }
+    return runClient(QStringLiteral(ALBRISA_WAYLAND_TOPLEVEL_TOOL), arguments);
+}
+
 bool WaylandCompositor::closeWindow(const QString& title) const {
-    return kind_ == Kind::phoc && runClient(QStringLiteral(ALBRISA_WAYLAND_TOPLEVEL_TOOL),
-                                            {QStringLiteral("close"), title});
+    return runToplevelTool({QStringLiteral("close"), title}).has_value();
 }
 
 bool WaylandCompositor::hasWindow(const QString& title) const {
-    return kind_ == Kind::phoc && runClient(QStringLiteral(ALBRISA_WAYLAND_TOPLEVEL_TOOL),
-                                            {QStringLiteral("shown"), title});
+    return runToplevelTool({QStringLiteral("shown"), title}).has_value();
 }
 
 bool WaylandCompositor::isActive(const QString& title) const {
-    return kind_ == Kind::phoc && runClient(QStringLiteral(ALBRISA_WAYLAND_TOPLEVEL_TOOL),
-                                            {QStringLiteral("activated"), title});
+    return runToplevelTool({QStringLiteral("activated"), title}).has_value();
 }
 
 QString WaylandCompositor::activationToken() const {
-    if (kind_ != Kind::phoc) {
-        return {};
-    }
-    const std::optional<QByteArray> printed =
-        runClient(QStringLiteral(ALBRISA_WAYLAND_TOPLEVEL_TOOL), {QStringLiteral("token")});
+    const std::optional<QByteArray> printed = runToplevelTool({QStringLiteral("token")});
     return printed ? QString::fromUtf8(*printed).trimmed() : QString();
 }
 

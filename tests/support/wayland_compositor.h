@@ -51,6 +51,8 @@ private:
     QProcessEnvironment clientEnvironment() const;
     // Runs a client to its end: its standard output when it exited 0, else nothing.
     std::optional<QByteArray> runClient(const QString& program, const QStringList& arguments) const;
+    // The toplevel tool's output when it exited 0 (phoc), else nothing.
+    std::optional<QByteArray> runToplevelTool(const QStringList& arguments) const;
 
     Kind kind_;
     TemporaryDirectory runtime_;
