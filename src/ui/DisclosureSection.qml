@@ -14,7 +14,6 @@ FormSection {
 
     rows: [
         FormRow {
-            separator: section.expanded
             BareButton {
                 Layout.fillWidth: true
                 Accessible.name: section.title

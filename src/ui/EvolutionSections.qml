@@ -36,7 +36,6 @@ ColumnLayout {
         visible: sections.evolution.pickerVisible
         header: sections.evolution.pickerHeader
         FormRow {
-            separator: false
             WeekdayPicker {
                 Layout.fillWidth: true
                 model: sections.model.weekdayPicker
@@ -47,7 +46,6 @@ ColumnLayout {
     FormSection {
         visible: sections.evolution.noWakes
         FormRow {
-            separator: false
             ScreenText {
                 Layout.fillWidth: true
                 text: sections.evolution.noWakesText
@@ -118,7 +116,6 @@ ColumnLayout {
                 required property int index
                 readonly property dataRow modelData: sections.evolution.dataRows[index]
                                                      ?? sections.noRow
-                separator: index < sections.evolution.dataRows.length - 1
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2

@@ -1,12 +1,23 @@
 import QtQuick
 import QtQuick.Layouts
 
-// A row of a form section: padded content over a hairline separator.
+// A row of a form section: padded content over a hairline separator, drawn only when a row
+// follows it on the card.
 Item {
     id: row
 
     default property alias content: box.data
-    property bool separator: true
+    // A shown row comes after this one in the section (a repeater, which has no height, is none).
+    readonly property bool rowBelow: {
+        const siblings = parent ? parent.children : [];
+        let after = false;
+        for (let i = 0; i < siblings.length; ++i) {
+            if (after && siblings[i].visible && siblings[i].implicitHeight > 0)
+                return true;
+            after = after || siblings[i] === row;
+        }
+        return false;
+    }
     // Its controls do not answer; a press on the row says why instead.
     property bool locked: false
     signal lockedPressed()
@@ -30,7 +41,7 @@ Item {
         onClicked: row.lockedPressed()
     }
     Rectangle {
-        visible: row.separator
+        visible: row.rowBelow
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom

@@ -16,7 +16,6 @@ ColumnLayout {
         header: info.model.volumeHeader
         footer: info.model.volumeFooter
         FormRow {
-            separator: false
             ColumnLayout {
                 Layout.fillWidth: true
                 Layout.topMargin: 4
@@ -52,11 +51,9 @@ ColumnLayout {
         ValueRow {
             label: info.model.expiresLabel
             value: info.model.expiresText
-            separator: info.model.signatureWarningVisible
         }
         FormRow {
             visible: info.model.signatureWarningVisible
-            separator: false
             SymbolLabel {
                 Layout.fillWidth: true
                 symbol: info.model.warningSymbol
@@ -69,7 +66,6 @@ ColumnLayout {
     FormSection {
         footer: info.model.statisticsFooter
         FormRow {
-            separator: false
             BareButton {
                 Layout.fillWidth: true
                 Accessible.name: info.model.statisticsLabel
@@ -109,7 +105,6 @@ ColumnLayout {
                 required property string title
                 required property string detail
                 required property string sound
-                separator: index < info.model.lastWakes.rowCount() - 1
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
@@ -144,7 +139,6 @@ ColumnLayout {
 
     FormSection {
         FormRow {
-            separator: info.model.helpExpanded
             BareButton {
                 Layout.fillWidth: true
                 Accessible.name: info.model.helpTitle
@@ -168,7 +162,6 @@ ColumnLayout {
         }
         FormRow {
             visible: info.model.helpExpanded
-            separator: false
             ColumnLayout {
                 Layout.fillWidth: true
                 Layout.topMargin: 4
@@ -191,7 +184,6 @@ ColumnLayout {
 
     FormSection {
         ValueRow {
-            separator: false
             label: info.model.buildLabel
             value: info.model.buildName
         }

@@ -189,7 +189,6 @@ Rectangle {
                 FormRow {
                     locked: !home.model.canEdit
                     onLockedPressed: lockedNotice.show(home.model.lockExplanation)
-                    separator: home.model.lockStatus !== HomeScreenModel.None
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 4
@@ -219,7 +218,6 @@ Rectangle {
                     model: home.model.lockStatus !== HomeScreenModel.None ? 1 : 0
                     delegate: FormRow {
                         Layout.fillWidth: true
-                        separator: false
                         SymbolLabel {
                             visible: home.model.lockStatus !== HomeScreenModel.Locked
                             Layout.fillWidth: true

@@ -17,7 +17,6 @@ FormSection {
         }
     }
     FormRow {
-        separator: false
         PlainButton {
             text: card.model.permissionButton
             onClicked: card.model.pressPermissionButton()

@@ -40,7 +40,6 @@ StatsPage {
                 id: choiceRow
                 required property int index
                 readonly property statsChoice choice: stats.model.choices[index]
-                separator: index < 2
                 SegmentedChoice {
                     title: choiceRow.choice.title
                     labels: choiceRow.choice.labels
@@ -55,7 +54,6 @@ StatsPage {
     FormSection {
         visible: stats.model.content === StatsScreenModel.Empty
         FormRow {
-            separator: false
             ColumnLayout {
                 Layout.fillWidth: true
                 Layout.topMargin: 24
@@ -112,7 +110,6 @@ StatsPage {
                 required property int index
                 readonly property weekdayRow modelData: stats.model.weekdays.rows[index]
                                                         ?? stats.noWeekdayRow
-                separator: index < 6
                 BareButton {
                     Layout.fillWidth: true
                     enabled: day.modelData.hasData

@@ -18,7 +18,6 @@ ColumnLayout {
     FormSection {
         footer: sections.summary.footer
         ValueRow {
-            separator: false
             label: sections.summary.countLabel
             value: sections.summary.count
         }
@@ -68,7 +67,6 @@ ColumnLayout {
                     required property int index
                     readonly property statsPercentile modelData:
                         measure.modelData.percentiles[index] ?? sections.noPercentile
-                    separator: index < 2
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
@@ -100,7 +98,6 @@ ColumnLayout {
     DisclosureSection {
         title: sections.summary.helpTitle
         FormRow {
-            separator: false
             ScreenText {
                 Layout.fillWidth: true
                 Layout.topMargin: 4

@@ -477,6 +477,21 @@ Item {
             tryVerify(() => !driver.home.overrideOn)
             compare(find(picker.accessibleName, true), null)
         }
+        // A card's last shown row draws no separator over the card's edge; a row shown below
+        // it brings the separator back.
+        function test_theLastRowOfACardHasNoSeparator() {
+            tap("Alarma activada")
+            tryVerify(() => driver.home.testEnabled)
+            let row = waitFor(Texts.testButton, true)
+            while (row && row.rowBelow === undefined)
+                row = row.parent
+            verify(row, "the test button is not on a form row")
+            verify(!row.rowBelow)
+            tap(Texts.testButton)
+            tap("OK")
+            tryVerify(() => driver.home.testScheduledVisible)
+            tryVerify(() => row.rowBelow)
+        }
         function findWheels(item) {
             let found = []
             if (!item)
