@@ -11,6 +11,7 @@
 #include "backends/dbus_notification_center.h"
 #include "backends/notification_alarm_backend.h"
 #include "bus/alarm_service_types.h"
+#include "bus/bus_daemon.h"
 #include "platform/resource_directory.h"
 #include "platform/secure_random.h"
 #include "platform/sqlite_key_value_store.h"
@@ -95,39 +96,6 @@ QCoro::Task<std::expected<unsigned, QString>> alarmServiceVersion(QDBusConnectio
     co_return notificationsVersion ? notificationsVersion : version;
 }
 
-// A call to the bus itself (org.freedesktop.DBus).
-QDBusMessage busDaemonCall(const QString& method) {
-    return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                          QStringLiteral("/org/freedesktop/DBus"),
-                                          QStringLiteral("org.freedesktop.DBus"), method);
-}
-
-// Whether another instance owns the app's name.
-QCoro::Task<std::expected<bool, QString>> isAppRunning(QDBusConnection bus) {
-    QDBusMessage call = busDaemonCall(QStringLiteral("NameHasOwner"));
-    call << app_bus::name;
-    QDBusPendingReply<bool> reply = bus.asyncCall(call);
-    co_await reply;
-    if (reply.isError()) {
-        co_return std::unexpected(reply.error().message());
-    }
-    co_return reply.value();
-}
-
-// Claims the app's name; false when another instance took it first.
-QCoro::Task<std::expected<bool, QString>> claimAppName(QDBusConnection bus) {
-    constexpr uint doNotQueue = 4;   // DBUS_NAME_FLAG_DO_NOT_QUEUE
-    constexpr uint primaryOwner = 1; // DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER
-    QDBusMessage call = busDaemonCall(QStringLiteral("RequestName"));
-    call << app_bus::name << doNotQueue;
-    QDBusPendingReply<uint> reply = bus.asyncCall(call);
-    co_await reply;
-    if (reply.isError()) {
-        co_return std::unexpected(reply.error().message());
-    }
-    co_return reply.value() == primaryOwner;
-}
-
 // Hands the command line's request to the instance that owns the app's name.
 QCoro::Task<int> forward(QDBusConnection bus, const AppOptions& options) {
     if (options.background && !options.action) {
@@ -169,7 +137,7 @@ QCoro::Task<int> runApp(QGuiApplication& app, const AppOptions& options) {
         co_return fail(QStringLiteral("cannot reach the session bus: ") +
                        bus.lastError().message());
     }
-    const auto running = co_await isAppRunning(bus);
+    const auto running = co_await nameHasOwner(bus, app_bus::name);
     if (!running) {
         co_return fail(QStringLiteral("cannot ask the session bus: ") + running.error());
     }
@@ -233,7 +201,7 @@ QCoro::Task<int> runApp(QGuiApplication& app, const AppOptions& options) {
     if (!actions.publish(bus)) {
         co_return fail(QStringLiteral("cannot serve ") + app_bus::objectPath);
     }
-    const auto claimed = co_await claimAppName(bus);
+    const auto claimed = co_await requestName(bus, app_bus::name);
     if (!claimed) {
         co_return fail(QStringLiteral("cannot claim ") + app_bus::name + QStringLiteral(": ") +
                        claimed.error());

@@ -1,5 +1,7 @@
 #include "bus/caller_check.h"
 
+#include "bus/bus_daemon.h"
+
 #include <QCoroDBusPendingReply>
 #include <QDBusContext>
 #include <QDBusPendingReply>
@@ -11,9 +13,7 @@
 namespace albrisa {
 
 QCoro::Task<bool> isOwnUser(QDBusConnection bus, QString sender) {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixUser"));
+    QDBusMessage call = busDaemonCall(QStringLiteral("GetConnectionUnixUser"));
     call << sender;
     QDBusPendingReply<uint> uid = bus.asyncCall(call);
     co_await uid;
