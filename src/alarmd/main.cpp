@@ -1,7 +1,7 @@
 // albrisa-alarmd: builds the alarm service's parts and puts them on the session bus.
 #include "alarmd/alarms/alarm_database.h"
-#include "alarmd/bus_loss.h"
 #include "alarmd/notifications/notification_store.h"
+#include "alarmd/service_end.h"
 #include "alarmd/service_options.h"
 #include "alarmd/store/data_file.h"
 #include "alarmd/wiring/alarm_half.h"
@@ -9,12 +9,14 @@
 #include "alarmd/wiring/service_objects.h"
 #include "alarmd/wiring/shared_parts.h"
 #include "bus/alarm_service_types.h"
-#include "platform/termination_signals.h"
+#include "bus/bus_daemon.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDateTime>
+
+#include <QCoroSignal>
+#include <QCoroTask>
 
 #include <cstdio>
 #include <memory>
@@ -76,6 +78,51 @@ std::expected<ServiceStores, std::string> openStores(const std::filesystem::path
     return stores;
 }
 
+// Builds the service, publishes it and runs until it ends; the exit code. Nothing here waits for
+// another process: the questions to the bus are awaited on the event loop.
+QCoro::Task<int> runService(const ServiceOptions& options) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        co_return fail("cannot reach the session bus: " + bus.lastError().message().toStdString());
+    }
+    // Before the data file is opened: it belongs to the instance that runs.
+    const auto taken = co_await nameHasOwner(bus, alarm_service::busName);
+    if (!taken) {
+        co_return fail("cannot ask the session bus: " + taken.error().toStdString());
+    }
+    if (*taken) {
+        co_return fail(nameTakenFailure());
+    }
+
+    const auto databasePath = options.dataDirectory / "alarms.sqlite";
+    auto stores = openStores(databasePath);
+    if (!stores) {
+        co_return fail("cannot open " + databasePath.string() + ": " + stores.error());
+    }
+    SharedParts parts(bus, options, *stores->alarms);
+    // Before the alarm half: the alarm manager carries the notification centre's adaptor, which
+    // must go before the parts it refers to.
+    NotificationHalf notificationHalf(*stores->requests, parts);
+    AlarmHalf alarmHalf(*stores->alarms, parts,
+                        AlarmManager::Limits{.platformVersion = options.platformVersion,
+                                             .maximumAlarms = options.maximumAlarms});
+    parts.drive(alarmHalf, notificationHalf);
+    ServiceObjects objects(bus, options, parts, alarmHalf, notificationHalf);
+    if (auto published = co_await objects.publish(); !published) {
+        co_return fail(published.error());
+    }
+    if (auto started = alarmHalf.start(options.notificationsOnly); !started) {
+        co_return fail(started.error());
+    }
+    if (auto started = notificationHalf.start(); !started) {
+        co_return fail(started.error());
+    }
+    parts.sleepInhibitor.start();
+    // Returning destroys the parts, so the scheduler writes what it still owes.
+    ServiceEnd end(bus);
+    co_return co_await qCoro(&end, &ServiceEnd::ended);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -98,48 +145,12 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationVersion(QStringLiteral(ALBRISA_VERSION));
     registerAlarmServiceTypes();
 
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        return fail("cannot reach the session bus: " + bus.lastError().message().toStdString());
-    }
-    if (bus.interface()->isServiceRegistered(alarm_service::busName)) {
-        return fail(nameTakenFailure());
-    }
-
-    const auto databasePath = options->dataDirectory / "alarms.sqlite";
-    auto stores = openStores(databasePath);
-    if (!stores) {
-        return fail("cannot open " + databasePath.string() + ": " + stores.error());
-    }
-    SharedParts parts(bus, *options, *stores->alarms);
-    // Before the alarm half: the alarm manager carries the notification centre's adaptor, which
-    // must go before the parts it refers to.
-    NotificationHalf notificationHalf(*stores->requests, parts);
-    AlarmHalf alarmHalf(*stores->alarms, parts,
-                        AlarmManager::Limits{.platformVersion = options->platformVersion,
-                                             .maximumAlarms = options->maximumAlarms});
-    parts.drive(alarmHalf, notificationHalf);
-    ServiceObjects objects(bus, *options, parts, alarmHalf, notificationHalf);
-    if (auto published = objects.publish(); !published) {
-        return fail(published.error());
-    }
-    if (auto started = alarmHalf.start(options->notificationsOnly); !started) {
-        return fail(started.error());
-    }
-    if (auto started = notificationHalf.start(); !started) {
-        return fail(started.error());
-    }
-    parts.sleepInhibitor.start();
-    // The session's end quits the loop, so the parts' destructors run: the scheduler writes
-    // what it still owes.
-    TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::received, &app, &QCoreApplication::quit);
-    // Once its bus is gone no one can reach the service: it ends with a failure, for its
-    // manager to start it again on the next bus.
-    BusLoss busLoss(bus);
-    QObject::connect(&busLoss, &BusLoss::lost, &app, [] {
-        qWarning("albrisa-alarmd: the session bus went away; exiting");
-        QCoreApplication::exit(1);
-    });
+    // The service runs as a coroutine on the event loop, which ends with its exit code.
+    const auto run = [&app, &options]() -> QCoro::Task<> {
+        const int code = co_await runService(*options);
+        QMetaObject::invokeMethod(
+            &app, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+    };
+    const QCoro::Task<> running = run();
     return QCoreApplication::exec();
 }

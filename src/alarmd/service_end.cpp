@@ -1,16 +1,25 @@
-#include "alarmd/bus_loss.h"
+#include "alarmd/service_end.h"
 
 namespace albrisa::alarmd {
 
-BusLoss::BusLoss(const QDBusConnection& bus, QObject* parent) : QObject(parent) {
+ServiceEnd::ServiceEnd(const QDBusConnection& bus, QObject* parent) : QObject(parent) {
+    connect(&termination_, &TerminationSignals::received, this, [this] { end(0); });
     // The library's own signal for a closed connection; it never comes from a peer.
     QDBusConnection(bus).connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"),
                                  QStringLiteral("org.freedesktop.DBus.Local"),
                                  QStringLiteral("Disconnected"), this, SLOT(onDisconnected()));
 }
 
-void BusLoss::onDisconnected() {
-    emit lost();
+void ServiceEnd::onDisconnected() {
+    qWarning("albrisa-alarmd: the session bus went away; exiting");
+    end(1);
+}
+
+void ServiceEnd::end(int exitCode) {
+    if (!ended_) {
+        ended_ = true;
+        emit ended(exitCode);
+    }
 }
 
 } // namespace albrisa::alarmd

@@ -7,6 +7,7 @@
 #include "alarmd/wiring/notification_half.h"
 #include "alarmd/wiring/shared_parts.h"
 #include "bus/alarm_service_types.h"
+#include "bus/bus_daemon.h"
 #include "system_settings_adaptor.h"
 
 #include <utility>
@@ -41,15 +42,20 @@ ServiceObjects::ServiceObjects(QDBusConnection bus, const ServiceOptions& option
     new SystemSettingsAdaptor(&settings_);
 }
 
-std::expected<void, std::string> ServiceObjects::publish() {
+QCoro::Task<std::expected<void, std::string>> ServiceObjects::publish() {
     if (!bus_.registerObject(alarm_service::objectPath, serviceObject_) ||
         !bus_.registerObject(alarm_service::settingsPath, &settings_)) {
-        return std::unexpected("cannot register the service's objects");
+        co_return std::unexpected("cannot register the service's objects");
     }
-    if (!bus_.registerService(alarm_service::busName)) {
-        return std::unexpected(nameTakenFailure());
+    const auto claimed = co_await requestName(bus_, alarm_service::busName);
+    if (!claimed) {
+        co_return std::unexpected("cannot claim " + alarm_service::busName.toStdString() + ": " +
+                                  claimed.error().toStdString());
     }
-    return {};
+    if (!*claimed) {
+        co_return std::unexpected(nameTakenFailure());
+    }
+    co_return {};
 }
 
 } // namespace albrisa::alarmd

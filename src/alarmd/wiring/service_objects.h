@@ -2,6 +2,7 @@
 
 #include "alarmd/system_settings.h"
 
+#include <QCoroTask>
 #include <QDBusConnection>
 #include <QObject>
 
@@ -27,8 +28,9 @@ public:
     ServiceObjects(const ServiceObjects&) = delete;
     ServiceObjects& operator=(const ServiceObjects&) = delete;
 
-    // Registers the objects, then takes the service's name; the failure's text otherwise.
-    std::expected<void, std::string> publish();
+    // Registers the objects, then takes the service's name without waiting for the bus; the
+    // failure's text otherwise.
+    QCoro::Task<std::expected<void, std::string>> publish();
 
 private:
     QDBusConnection bus_;
