@@ -48,20 +48,8 @@ HomeInfoModel::~HomeInfoModel() = default;
 
 // Alarm volume
 
-QString HomeInfoModel::volumeHeader() const {
-    return text::volumeHeader;
-}
-
-QString HomeInfoModel::volumeFooter() const {
-    return text::volumeFooter;
-}
-
 bool HomeInfoModel::volumeWarningVisible() const {
     return !controller_.usesAlarmKit();
-}
-
-QString HomeInfoModel::volumeWarning() const {
-    return text::volumeNotificationWarning;
 }
 
 QStringList HomeInfoModel::volumeLines() const {
@@ -74,18 +62,6 @@ QStringList HomeInfoModel::volumeLines() const {
 }
 
 // App signature
-
-QString HomeInfoModel::signatureHeader() const {
-    return text::signatureHeader;
-}
-
-QString HomeInfoModel::signatureFooter() const {
-    return text::signatureFooter;
-}
-
-QString HomeInfoModel::expiresLabel() const {
-    return text::signatureExpires;
-}
 
 QString HomeInfoModel::expiresText() const {
     if (!signatureExpiry_) {
@@ -100,15 +76,7 @@ bool HomeInfoModel::signatureWarningVisible() const {
     return signatureExpiry_ && *signatureExpiry_ < controller_.now() + expiryWarningWindow;
 }
 
-QString HomeInfoModel::signatureWarning() const {
-    return text::signatureWarning;
-}
-
 // Statistics link
-
-QString HomeInfoModel::statisticsLabel() const {
-    return text::statistics;
-}
 
 QString HomeInfoModel::statisticsAverage() const {
     const Calendar calendar = clock_.calendar();
@@ -137,19 +105,11 @@ bool HomeInfoModel::lastWakesVisible() const {
     return !controller_.state().history.empty();
 }
 
-QString HomeInfoModel::lastWakesHeader() const {
-    return text::lastWakesHeader;
-}
-
 LastWakesModel* HomeInfoModel::lastWakes() const {
     return lastWakes_;
 }
 
 // Help
-
-QString HomeInfoModel::helpTitle() const {
-    return text::helpTitle;
-}
 
 QStringList HomeInfoModel::helpItems() const {
     QStringList items(std::begin(text::helpItems), std::end(text::helpItems));
@@ -165,10 +125,6 @@ void HomeInfoModel::setHelpExpanded(bool expanded) {
 }
 
 // Build name
-
-QString HomeInfoModel::buildLabel() const {
-    return text::build;
-}
 
 // Drawing
 

@@ -18,51 +18,36 @@ class Clock;
 // signature (only with an expiry), statistics link, last wakes (only with a history), help and
 // build name. Read from the controller (history, `now`, backend) and redrawn on each of its
 // changes, so the expiry warning and the week's average follow its clock. The platform version,
-// the expiry and the build name are fixed for the process. Symbols are named; the view maps them.
+// the expiry and the build name are fixed for the process. The fixed headers, labels and
+// symbols are the view's own (Texts).
 class HomeInfoModel : public QObject {
     Q_OBJECT
-    // Alarm volume.
-    Q_PROPERTY(QString volumeHeader READ volumeHeader CONSTANT)
-    Q_PROPERTY(QString volumeFooter READ volumeFooter CONSTANT)
-    // The orange first line, only with the notifications backend.
+    // Alarm volume: the orange first line, only with the notifications backend.
     Q_PROPERTY(bool volumeWarningVisible READ volumeWarningVisible NOTIFY changed)
-    Q_PROPERTY(QString volumeWarning READ volumeWarning CONSTANT)
-    Q_PROPERTY(QString warningSymbol READ warningSymbol CONSTANT)
     // The lines after the warning: four, or five after platform version 26.
     Q_PROPERTY(QStringList volumeLines READ volumeLines CONSTANT)
 
     // App signature, shown only when the expiry is known.
     Q_PROPERTY(bool signatureVisible READ signatureVisible CONSTANT)
-    Q_PROPERTY(QString signatureHeader READ signatureHeader CONSTANT)
-    Q_PROPERTY(QString signatureFooter READ signatureFooter CONSTANT)
-    Q_PROPERTY(QString expiresLabel READ expiresLabel CONSTANT)
     Q_PROPERTY(QString expiresText READ expiresText NOTIFY changed)
-    // The orange row (with warningSymbol) when the expiry is less than 48 hours away or past.
+    // The orange warning row, when the expiry is less than 48 hours away or past.
     Q_PROPERTY(bool signatureWarningVisible READ signatureWarningVisible NOTIFY changed)
-    Q_PROPERTY(QString signatureWarning READ signatureWarning CONSTANT)
 
-    // Statistics link: a row that calls openStatistics().
-    Q_PROPERTY(QString statisticsLabel READ statisticsLabel CONSTANT)
-    Q_PROPERTY(QString statisticsSymbol READ statisticsSymbol CONSTANT)
-    // The last seven days' average switch-off time; empty without wakes.
+    // Statistics link, a row that calls openStatistics(): the last seven days' average
+    // switch-off time; empty without wakes.
     Q_PROPERTY(QString statisticsAverage READ statisticsAverage NOTIFY changed)
     // Empty when the section has no footer.
     Q_PROPERTY(QString statisticsFooter READ statisticsFooter NOTIFY changed)
 
     // Last wakes, shown only with a history: up to seven rows (LastWakesModel), newest first.
     Q_PROPERTY(bool lastWakesVisible READ lastWakesVisible NOTIFY changed)
-    Q_PROPERTY(QString lastWakesHeader READ lastWakesHeader CONSTANT)
     Q_PROPERTY(albrisa::LastWakesModel* lastWakes READ lastWakes CONSTANT)
-    // Shown before a row's sound.
-    Q_PROPERTY(QString soundSymbol READ soundSymbol CONSTANT)
 
     // Help: a collapsible group, closed at first.
-    Q_PROPERTY(QString helpTitle READ helpTitle CONSTANT)
     Q_PROPERTY(QStringList helpItems READ helpItems NOTIFY changed)
     Q_PROPERTY(bool helpExpanded READ helpExpanded WRITE setHelpExpanded NOTIFY helpExpandedChanged)
 
     // Build name.
-    Q_PROPERTY(QString buildLabel READ buildLabel CONSTANT)
     Q_PROPERTY(QString buildName READ buildName CONSTANT)
 
 public:
@@ -73,38 +58,24 @@ public:
                   QObject* parent = nullptr);
     ~HomeInfoModel() override;
 
-    QString volumeHeader() const;
-    QString volumeFooter() const;
     bool volumeWarningVisible() const;
-    QString volumeWarning() const;
-    QString warningSymbol() const { return QStringLiteral("exclamationmark.triangle.fill"); }
     QStringList volumeLines() const;
 
     bool signatureVisible() const { return signatureExpiry_.has_value(); }
-    QString signatureHeader() const;
-    QString signatureFooter() const;
-    QString expiresLabel() const;
     QString expiresText() const;
     bool signatureWarningVisible() const;
-    QString signatureWarning() const;
 
-    QString statisticsLabel() const;
-    QString statisticsSymbol() const { return QStringLiteral("chart.xyaxis.line"); }
     QString statisticsAverage() const;
     QString statisticsFooter() const;
 
     bool lastWakesVisible() const;
-    QString lastWakesHeader() const;
     LastWakesModel* lastWakes() const;
     LastWakesModel& lastWakeRows() const { return *lastWakes_; }
-    QString soundSymbol() const { return QStringLiteral("music.note"); }
 
-    QString helpTitle() const;
     QStringList helpItems() const;
     bool helpExpanded() const { return helpExpanded_; }
     void setHelpExpanded(bool expanded);
 
-    QString buildLabel() const;
     QString buildName() const { return buildName_; }
 
     // The statistics row was tapped.

@@ -65,10 +65,6 @@ HomeScreenModel::~HomeScreenModel() = default;
 
 // Frame
 
-QString HomeScreenModel::title() const {
-    return text::title;
-}
-
 bool HomeScreenModel::noticeVisible() const {
     return controller_.notice().has_value();
 }

@@ -36,7 +36,6 @@ public:
     Q_ENUM(LockStatus)
 
     // Frame and the notice alert.
-    Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(bool noticeVisible READ noticeVisible NOTIFY changed)
     Q_PROPERTY(QString noticeMessage READ noticeMessage NOTIFY changed)
 
@@ -103,7 +102,6 @@ public:
                     std::function<void()> openSystemSettings, QObject* parent = nullptr);
     ~HomeScreenModel() override;
 
-    QString title() const;
     bool noticeVisible() const;
     QString noticeMessage() const;
 

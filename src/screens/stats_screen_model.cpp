@@ -108,10 +108,6 @@ StatsScreenModel::StatsScreenModel(AlarmController& controller, const Clock& clo
 
 StatsScreenModel::~StatsScreenModel() = default;
 
-QString StatsScreenModel::title() const {
-    return text::title;
-}
-
 QList<StatsChoice> StatsScreenModel::choices() const {
     const auto labels = [](const auto& texts) {
         QStringList list;
@@ -141,10 +137,6 @@ StatsScreenModel::Content StatsScreenModel::content() const {
         return Content::Evolution;
     }
     return grouping_ == StatsGrouping::wholeWeek ? Content::Summary : Content::Weekdays;
-}
-
-QString StatsScreenModel::emptyTitle() const {
-    return text::emptyTitle;
 }
 
 QString StatsScreenModel::emptyDescription() const {

@@ -40,14 +40,10 @@ public:
     enum class Content { Empty, Summary, Weekdays, Evolution };
     Q_ENUM(Content)
 
-    Q_PROPERTY(QString title READ title CONSTANT)
-
     // The three segmented choices, in the order metric, grouping, period.
     Q_PROPERTY(QList<albrisa::StatsChoice> choices READ choices NOTIFY changed)
 
     Q_PROPERTY(Content content READ content NOTIFY changed)
-    Q_PROPERTY(QString emptyTitle READ emptyTitle CONSTANT)
-    Q_PROPERTY(QString emptySymbol READ emptySymbol CONSTANT)
     Q_PROPERTY(QString emptyDescription READ emptyDescription NOTIFY changed)
 
     Q_PROPERTY(albrisa::StatsSummary summary READ summary NOTIFY changed)
@@ -63,11 +59,8 @@ public:
                      QObject* parent = nullptr);
     ~StatsScreenModel() override;
 
-    QString title() const;
     QList<StatsChoice> choices() const;
     Content content() const;
-    QString emptyTitle() const;
-    QString emptySymbol() const { return QStringLiteral("chart.xyaxis.line"); }
     QString emptyDescription() const;
     StatsSummary summary() const { return summary_; }
     StatsWeekdays weekdays() const { return weekdays_; }

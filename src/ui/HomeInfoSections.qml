@@ -13,8 +13,8 @@ ColumnLayout {
     spacing: 28
 
     FormSection {
-        header: info.model.volumeHeader
-        footer: info.model.volumeFooter
+        header: Texts.volumeHeader
+        footer: Texts.volumeFooter
         FormRow {
             ColumnLayout {
                 Layout.fillWidth: true
@@ -24,8 +24,8 @@ ColumnLayout {
                 SymbolLabel {
                     visible: info.model.volumeWarningVisible
                     Layout.fillWidth: true
-                    symbol: info.model.warningSymbol
-                    text: info.model.volumeWarning
+                    symbol: "exclamationmark.triangle.fill"
+                    text: Texts.volumeWarning
                     color: Theme.orange
                     pixelSize: Theme.callout
                 }
@@ -46,18 +46,18 @@ ColumnLayout {
 
     FormSection {
         visible: info.model.signatureVisible
-        header: info.model.signatureHeader
-        footer: info.model.signatureFooter
+        header: Texts.signatureHeader
+        footer: Texts.signatureFooter
         ValueRow {
-            label: info.model.expiresLabel
+            label: Texts.expiresLabel
             value: info.model.expiresText
         }
         FormRow {
             visible: info.model.signatureWarningVisible
             SymbolLabel {
                 Layout.fillWidth: true
-                symbol: info.model.warningSymbol
-                text: info.model.signatureWarning
+                symbol: "exclamationmark.triangle.fill"
+                text: Texts.signatureWarning
                 color: Theme.orange
             }
         }
@@ -68,15 +68,15 @@ ColumnLayout {
         FormRow {
             BareButton {
                 Layout.fillWidth: true
-                Accessible.name: info.model.statisticsLabel
+                Accessible.name: Texts.statisticsLabel
                 onClicked: info.model.openStatistics()
                 contentItem: RowLayout {
                     spacing: 8
                     SymbolLabel {
                         readable: false
                         Layout.fillWidth: true
-                        symbol: info.model.statisticsSymbol
-                        text: info.model.statisticsLabel
+                        symbol: "chart.xyaxis.line"
+                        text: Texts.statisticsLabel
                     }
                     Text {
                         text: info.model.statisticsAverage
@@ -96,7 +96,7 @@ ColumnLayout {
 
     FormSection {
         visible: info.model.lastWakesVisible
-        header: info.model.lastWakesHeader
+        header: Texts.lastWakesHeader
         Repeater {
             model: info.model.lastWakes
             delegate: FormRow {
@@ -126,7 +126,7 @@ ColumnLayout {
                     SymbolLabel {
                         visible: wake.sound.length > 0
                         Layout.fillWidth: true
-                        symbol: info.model.soundSymbol
+                        symbol: "music.note"
                         text: wake.sound
                         color: Theme.secondary
                         symbolColor: Theme.secondary
@@ -141,13 +141,13 @@ ColumnLayout {
         FormRow {
             BareButton {
                 Layout.fillWidth: true
-                Accessible.name: info.model.helpTitle
+                Accessible.name: Texts.helpTitle
                 Accessible.role: Accessible.ButtonDropDown
                 onClicked: info.model.helpExpanded = !info.model.helpExpanded
                 contentItem: RowLayout {
                     Text {
                         Layout.fillWidth: true
-                        text: info.model.helpTitle
+                        text: Texts.helpTitle
                         font.family: Theme.textFamily
                         font.pixelSize: Theme.body
                     }
@@ -184,7 +184,7 @@ ColumnLayout {
 
     FormSection {
         ValueRow {
-            label: info.model.buildLabel
+            label: Texts.buildLabel
             value: info.model.buildName
         }
     }

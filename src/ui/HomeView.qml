@@ -56,7 +56,7 @@ Rectangle {
 
             ScreenText {
                 Layout.topMargin: 28
-                text: home.model ? home.model.title : ""
+                text: Texts.homeTitle
                 font.family: Theme.textFamily
                 font.pixelSize: Theme.largeTitle
                 font.bold: true
@@ -257,7 +257,7 @@ Rectangle {
     }
     ViewScrollBar {
         flickable: scroller
-        name: home.model ? home.model.title : ""
+        name: Texts.homeTitle
     }
 
     LockedNotice {

@@ -14,7 +14,7 @@ StatsPage {
     // Drawn by a row whose data the model no longer has, until the row goes.
     property weekdayRow noWeekdayRow
 
-    title: stats.model.title
+    title: Texts.statsTitle
     backTitle: "Albrisa"
 
     // A change leaves script garbage behind, and the engine sweeps it (2-3 ms over a long history)
@@ -61,7 +61,7 @@ StatsPage {
                 spacing: 8
                 Text {
                     Layout.alignment: Qt.AlignHCenter
-                    text: Symbols.glyph(stats.model.emptySymbol)
+                    text: Symbols.glyph("chart.xyaxis.line")
                     font.family: Symbols.family
                     font.pixelSize: 48
                     color: Theme.secondary
@@ -69,7 +69,7 @@ StatsPage {
                 ScreenText {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
-                    text: stats.model.emptyTitle
+                    text: Texts.statsEmptyTitle
                     heading: true
                     font.family: Theme.textFamily
                     font.pixelSize: Theme.title2

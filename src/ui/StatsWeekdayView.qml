@@ -17,7 +17,7 @@ StatsPage {
     }
 
     title: page.detail.title
-    backTitle: page.model.title
+    backTitle: Texts.statsTitle
 
     Repeater {
         model: page.detail.title.length > 0 ? 1 : 0

@@ -112,14 +112,13 @@ private slots:
         Info s({}, alarmService, version);
         QCOMPARE(s.c->usesAlarmKit(), alarmService);
         QCOMPARE(s.m().volumeWarningVisible(), warning);
-        QCOMPARE(s.m().volumeWarning(), text::volumeNotificationWarning);
         QStringList lines{text::volumeLocked, text::volumeSettings, text::volumeNotMuted,
                           text::volumeMaximum};
         if (ownVolumeLine) {
             lines << text::volumeAlarmsOwnVolume;
         }
         QCOMPARE(s.m().volumeLines(), lines);
-        QCOMPARE(s.m().volumeHeader(), "Volumen de la alarma");
+        QCOMPARE(text::volumeHeader, "Volumen de la alarma");
 
         const QStringList help = s.m().helpItems();
         QCOMPARE(help.size(), 9);
@@ -159,9 +158,9 @@ private slots:
     void signatureShowsTheExpiryAndFollowsTheClock() {
         const Timestamp expiry = ControllerHarness::at(2026, 3, 4, 7, 30);
         Info s({}, true, 26, expiry);
-        QCOMPARE(s.m().signatureHeader(), "Firma de la app");
-        QCOMPARE(s.m().signatureFooter(), "Con una cuenta gratuita la firma dura 7 días.");
-        QCOMPARE(s.m().expiresLabel(), "Vence");
+        QCOMPARE(text::signatureHeader, "Firma de la app");
+        QCOMPARE(text::signatureFooter, "Con una cuenta gratuita la firma dura 7 días.");
+        QCOMPARE(text::signatureExpires, "Vence");
         QCOMPARE(s.m().expiresText(), "4 mar 2026, 7:30");
         QVERIFY(!s.m().signatureWarningVisible());
         QSignalSpy changed(&s.m(), &HomeInfoModel::changed);
@@ -192,8 +191,7 @@ private slots:
         QFETCH(std::vector<Wake>, history);
         QFETCH(QString, average);
         Info s(history);
-        QCOMPARE(s.m().statisticsLabel(), "Estadísticas");
-        QCOMPARE(s.m().statisticsSymbol(), "chart.xyaxis.line");
+        QCOMPARE(text::statistics, "Estadísticas");
         QCOMPARE(s.m().statisticsAverage(), average);
         QCOMPARE(s.m().statisticsFooter(),
                  average.isEmpty()
@@ -247,7 +245,7 @@ private slots:
         history[0].sound = "Brisa";
         Info s(history);
         QVERIFY(s.m().lastWakesVisible());
-        QCOMPARE(s.m().lastWakesHeader(), "Últimos despertares");
+        QCOMPARE(text::lastWakesHeader, "Últimos despertares");
         QCOMPARE(s.titles(), (QStringList{"domingo, 1 mar, 7:00 · prueba", "sábado, 28 feb, 7:00",
                                           "viernes, 27 feb, 7:00", "jueves, 26 feb, 7:00",
                                           "miércoles, 25 feb, 7:00", "martes, 24 feb, 7:00",
@@ -255,7 +253,6 @@ private slots:
         const auto& rows = s.m().lastWakeRows().rows();
         QCOMPARE(rows[0].sound, "Brisa");
         QCOMPARE(rows[1].sound, "");
-        QCOMPARE(s.m().soundSymbol(), "music.note");
 
         // The roles the view reads.
         auto& list = s.m().lastWakeRows();
@@ -272,7 +269,7 @@ private slots:
         // This build was configured with its version.
         QVERIFY(buildName() != "desconocido");
         Info s;
-        QCOMPARE(s.m().buildLabel(), "Build");
+        QCOMPARE(text::build, "Build");
         QCOMPARE(s.m().buildName(), "0.1.0 (abc1234)");
     }
 };

@@ -110,7 +110,7 @@ private slots:
     void theAlarmSectionExplainsTheLock() {
         Home s;
         HomeScreenModel& m = s.m();
-        QCOMPARE(m.title(), "Albrisa");
+        QCOMPARE(text::title, "Albrisa");
         QVERIFY(!m.alarmOn());
         QVERIFY(m.canEdit());
         QCOMPARE(m.alarmFooter(), text::alarmFooterWhileOff);

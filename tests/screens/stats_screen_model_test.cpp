@@ -176,7 +176,7 @@ private slots:
         Stats s({{start - 3600, 60, true}, {start - 86400, 60, true}},
                 {{std::string(statsPeriodKey), period.toStdString()}});
         QCOMPARE(s.m().content(), StatsScreenModel::Content::Empty);
-        QCOMPARE(s.m().emptyTitle(), QStringLiteral("Sin despertares"));
+        QCOMPARE(text::emptyTitle, QStringLiteral("Sin despertares"));
         QCOMPARE(s.m().emptyDescription(), description);
     }
 

@@ -303,10 +303,10 @@ Item {
 
         // A heading is read out by its text.
         function test_theTitleIsANamedHeading() {
-            const title = find(driver.home.title, false)
+            const title = find(Texts.homeTitle, false)
             verify(title)
             compare(title.Accessible.role, Accessible.Heading)
-            compare(title.Accessible.name, driver.home.title)
+            compare(title.Accessible.name, Texts.homeTitle)
         }
 
         function test_lockedControlsWriteNothing() {
