@@ -247,9 +247,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(restarted.latestWithHint(idHint, alarmId(1)) &&
                                      restarted.latestWithHint(idHint, alarmId(2)),
                                  ringTimeout);
-        // The service hears the new server's answers before the press (another connection than
-        // the one sync() goes through).
-        QTest::qWait(200);
+        // The service has the new server's answers before the press.
+        h->sync(second);
         restarted.press(restarted.latestWithHint(idHint, alarmId(1))->id, "stop");
         QTRY_COMPARE_WITH_TIMEOUT(app.actions().size(), 1, ringTimeout);
         QCOMPARE(app.actions().front().name, "stop-alarm");

@@ -159,9 +159,13 @@ ServiceHarness::ServiceHarness(const PrivateBus& bus, QStringList extraArguments
       settings(alarm_service::busName, alarm_service::settingsPath, bus.connection()) {}
 
 void ServiceHarness::sync() {
+    sync(manager.connection());
+}
+
+void ServiceHarness::sync(QDBusConnection connection) {
     QDBusMessage get = servicePropertyCall(QStringLiteral("app.albrisa.NotificationCenter1"),
                                            QStringLiteral("PlatformVersion"));
-    manager.connection().call(get, QDBus::Block, startTimeout);
+    connection.call(get, QDBus::Block, startTimeout);
 }
 
 void ServiceHarness::authorize() {

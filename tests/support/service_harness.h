@@ -77,9 +77,11 @@ public:
 
     // Starts (or restarts) the service; false when it did not come up.
     bool start() { return service.start(); }
-    // Returns once the service has handled what this process sent it before, such as a
-    // notification server's reply to its Notify: a press that follows cannot overtake it.
+    // Returns once the service has handled what this process sent it before through the
+    // harness's connection, or through `connection`, such as a notification server's reply to
+    // its Notify: a press that follows cannot overtake it.
     void sync();
+    void sync(QDBusConnection connection);
     void authorize();
 
     QList<QVariantMap> alarms();
