@@ -245,7 +245,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(storedNumber(h->databasePath(), ringStart, alarmId(1)),
                                  ringTimeout);
         const double started = *storedNumber(h->databasePath(), ringStart, alarmId(1));
-        QTest::qWait(300); // the record of what is on the screen is written after the answer
+        h->sync(); // the record of what is on the screen is written with the server's answer
 
         h->service.kill();
         QTest::qWait(1200);
