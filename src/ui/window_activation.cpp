@@ -34,7 +34,7 @@ struct StartupAtoms {
     xcb_atom_t info = XCB_ATOM_NONE;
 };
 
-StartupAtoms startupAtoms(xcb_connection_t* connection) {
+StartupAtoms internStartupAtoms(xcb_connection_t* connection) {
     static const std::array<const char*, 4> names{"_NET_STARTUP_ID", "UTF8_STRING",
                                                   "_NET_STARTUP_INFO_BEGIN", "_NET_STARTUP_INFO"};
     std::array<xcb_intern_atom_cookie_t, 4> cookies{};
@@ -49,6 +49,12 @@ StartupAtoms startupAtoms(xcb_connection_t* connection) {
         std::free(reply);
     }
     return {atoms[0], atoms[1], atoms[2], atoms[3]};
+}
+
+// Asked of the X server once per process (one round trip), on the first token.
+const StartupAtoms& startupAtoms(xcb_connection_t* connection) {
+    static const StartupAtoms atoms = internStartupAtoms(connection);
+    return atoms;
 }
 
 // A startup notification message, sent to the root window in pieces of 20 bytes with its final
@@ -87,7 +93,7 @@ void WindowActivation::prepare(QWindow& window, const QString& token) {
     if (!connection) {
         return;
     }
-    const StartupAtoms atoms = startupAtoms(connection);
+    const StartupAtoms& atoms = startupAtoms(connection);
     if (atoms.startupId == XCB_ATOM_NONE || atoms.utf8 == XCB_ATOM_NONE) {
         return;
     }
@@ -103,7 +109,7 @@ void WindowActivation::shown(QWindow& window, const QString& token) {
     if (!connection) {
         return;
     }
-    const StartupAtoms atoms = startupAtoms(connection);
+    const StartupAtoms& atoms = startupAtoms(connection);
     if (atoms.infoBegin == XCB_ATOM_NONE || atoms.info == XCB_ATOM_NONE) {
         return;
     }
