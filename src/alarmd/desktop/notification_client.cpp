@@ -1,5 +1,7 @@
 #include "alarmd/desktop/notification_client.h"
 
+#include "bus/bus_daemon.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -127,9 +129,7 @@ void NotificationClient::closeLeftovers(const QString& record) {
         }
     }
     // Ids are the server's own: only the server that gave them may be asked to close them.
-    QDBusMessage ask = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"));
+    QDBusMessage ask = busDaemonCall(QStringLiteral("GetNameOwner"));
     ask << service;
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(ask), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,

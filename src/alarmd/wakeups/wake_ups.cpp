@@ -4,6 +4,7 @@
 #include "alarmd/wakeups/instant_timer.h"
 #include "alarmd/wakeups/power_manager_wake_up.h"
 #include "alarmd/wakeups/service_clock.h"
+#include "bus/bus_daemon.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -29,9 +30,7 @@ WakeUps::WakeUps(QDBusConnection bus, QString service, const ServiceClock& clock
             });
     // Until the bus says whether the power manager runs, the process's own means serve.
     choose(false);
-    QDBusMessage ask = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    QDBusMessage ask = busDaemonCall(QStringLiteral("NameHasOwner"));
     ask << PowerManagerWakeUp::serviceName;
     auto* reply = new QDBusPendingCallWatcher(bus_.asyncCall(ask), this);
     connect(reply, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
