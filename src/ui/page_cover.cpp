@@ -3,8 +3,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-#include <utility>
-
 namespace albrisa {
 
 PageCover::PageCover(QObject* owner) : QObject(owner) {
@@ -17,9 +15,6 @@ PageCover::PageCover(QObject* owner) : QObject(owner) {
 PageCover::~PageCover() {
     if (shownOver_) {
         shownOver_->remove(this);
-    }
-    for (PageCover* shower : std::as_const(showers_)) {
-        shower->shownOver_ = nullptr;
     }
 }
 
