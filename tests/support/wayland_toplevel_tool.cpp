@@ -100,8 +100,6 @@ void globalRemove(void*, wl_registry*, uint32_t) {}
 
 const wl_registry_listener registryListener{.global = global, .global_remove = globalRemove};
 
-} // namespace
-
 // A token for the app, from the compositor; empty when it gives none.
 std::string activationToken(wl_display* display, State& found) {
     xdg_activation_token_v1* token = xdg_activation_v1_get_activation_token(found.activation);
@@ -113,6 +111,8 @@ std::string activationToken(wl_display* display, State& found) {
     xdg_activation_token_v1_destroy(token);
     return found.token;
 }
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     const bool asksToken = argc == 2 && std::strcmp(argv[1], "token") == 0;
