@@ -15,7 +15,7 @@ StatsPage {
     property weekdayRow noWeekdayRow
 
     title: Texts.statsTitle
-    backTitle: "Albrisa"
+    backTitle: Texts.homeTitle
 
     // A change leaves script garbage behind, and the engine sweeps it (2-3 ms over a long history)
     // whenever an allocation finds the heap full, often inside a later change's frame. Swept while
