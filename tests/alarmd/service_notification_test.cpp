@@ -235,6 +235,41 @@ private slots:
                  (QVariantMap{{"activation-token", token}, {"desktop-startup-id", token}}));
     }
 
+    // Another connection on the bus that sends the server's signals for a notification on the
+    // screen is not the server: neither its press nor its close reaches the app.
+    void takesPressesOnlyFromTheServer() {
+        QCOMPARE(setCategories({category("alarma")}).type(), QDBusError::NoError);
+        const QString id = QStringLiteral("del-servidor");
+        QCOMPARE(
+            addRequest(id, content("Solo el servidor", "alarma"), triggerAhead(2).first).type(),
+            QDBusError::NoError);
+        QVERIFY(waitUntilShown(id));
+        const uint shown = shownFor(id)->id;
+
+        QDBusConnection stranger =
+            QDBusConnection::connectToBus(bus->address(), QStringLiteral("stranger"));
+        QVERIFY(stranger.isConnected());
+        const auto fromStranger = [&](const QString& member, const QVariantList& arguments) {
+            QDBusMessage signal = QDBusMessage::createSignal(
+                "/org/freedesktop/Notifications", "org.freedesktop.Notifications", member);
+            signal.setArguments(arguments);
+            QVERIFY(stranger.send(signal));
+        };
+        fromStranger("ActivationToken", {shown, QStringLiteral("token-ajeno")});
+        fromStranger("ActionInvoked", {shown, QStringLiteral("open")});
+        fromStranger("NotificationClosed", {shown, 2u});
+        h->sync(stranger);
+        QDBusConnection::disconnectFromBus(QStringLiteral("stranger"));
+        deliverPending();
+        QCOMPARE(responses(), QStringList{});
+
+        notifications.press(shown, "open");
+        QTRY_VERIFY_WITH_TIMEOUT(!responses().isEmpty(), deliveryTimeout);
+        deliverPending();
+        QCOMPARE(responses(), QStringList{id + "/open"});
+        QVERIFY(!app.actions().back().platformData.contains("activation-token"));
+    }
+
     void refusesBadInputAndChangesNothing_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QVariantMap>("body");

@@ -222,6 +222,20 @@ private slots:
         const int blocks = logind.locksTaken("block");
         QCOMPARE(logind.heldLocks("block"), 0); // nothing rings yet
 
+        // Anyone else on the bus who says a sleep comes is not logind: the wake-up is not asked
+        // for again (a renewal would be in this process's queue once the service has answered).
+        QDBusConnection stranger =
+            QDBusConnection::connectToBus(bus->address(), QStringLiteral("stranger"));
+        QDBusMessage sleep = QDBusMessage::createSignal(
+            "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep");
+        sleep << true;
+        QVERIFY(stranger.send(sleep));
+        h->sync(stranger);
+        QDBusConnection::disconnectFromBus(QStringLiteral("stranger"));
+        QCoreApplication::processEvents();
+        QCOMPARE(powerManager.only()->cookie, before);
+        QCOMPARE(logind.heldLocks(), 1);
+
         logind.announce(true);
         QTRY_COMPARE_WITH_TIMEOUT(logind.heldLocks(), 0, waitTimeout);
         QVERIFY(holds(wakeAt(at)));

@@ -27,10 +27,9 @@ constexpr qsizetype maximumTokenLength = 1024;
 } // namespace
 
 NotificationClient::NotificationClient(QDBusConnection bus, QObject* parent)
-    : QObject(parent), bus_(std::move(bus)),
-      serverWatcher_(service, bus_, QDBusServiceWatcher::WatchForOwnerChange) {
-    connect(&serverWatcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
-            [this](const QString&, const QString& oldOwner, const QString&) {
+    : QObject(parent), bus_(std::move(bus)), serverOwner_(bus_, service) {
+    connect(&serverOwner_, &NameOwner::changed, this,
+            [this](const QString& oldOwner, const QString&) {
                 // A server that our own Notify is starting will answer it.
                 if (oldOwner.isEmpty() && pendingNotifies_ > 0) {
                     return;
@@ -77,7 +76,9 @@ void NotificationClient::notify(const Notification& notification,
                     shown(std::nullopt);
                     return;
                 }
-                const QString server = reply.reply().service();
+                // The owner of the name now is the server that answered: one that left before
+                // its answer came has cleared what it showed already.
+                const QString server = serverOwner_.current();
                 if (server != server_) {
                     onScreen_.clear();
                     tokens_.clear();

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "bus/name_owner.h"
+
 #include <QDBusConnection>
 #include <QDBusContext>
-#include <QDBusServiceWatcher>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -25,9 +26,9 @@ struct Notification {
 
 // The client of the desktop's notification server. Calls never wait: a server that is missing or
 // slow does not hold the service up, and a Notify answered however late still gives its id.
-// Signals count only from the server that showed our notifications (the sender of the latest
-// Notify reply). A server that lets the app come to the front sends ActivationToken before
-// ActionInvoked; the token goes with the action.
+// Signals count only from the server that showed our notifications (the owner of the server's name
+// when the latest Notify was answered). A server that lets the app come to the front sends
+// ActivationToken before ActionInvoked; the token goes with the action.
 //
 // It keeps the record of what it has on the screen, so that the next process can close what this
 // one leaves behind (after a crash) instead of leaving buttons that reach no one.
@@ -67,7 +68,7 @@ private:
     void forgetOnScreen(uint id);
 
     QDBusConnection bus_;
-    QDBusServiceWatcher serverWatcher_;
+    NameOwner serverOwner_;
     QString server_;                 // unique bus name of the server that answered last
     std::set<uint> onScreen_;        // shown by server_ and not closed since
     std::map<uint, QString> tokens_; // of notifications on screen, until their action comes

@@ -26,7 +26,8 @@ void SleepInhibitor::start() {
         return;
     }
     // Matched by path and interface, not by name, so that no lookup of the name's owner waits;
-    // the sender is checked against the owner that answered Inhibit.
+    // the sender is checked against the name's owner.
+    logind_ = new NameOwner(bus_, service, this);
     bus_.connect(QString(), path, interface, QStringLiteral("PrepareForSleep"), this,
                  SLOT(onPrepareForSleep(bool)));
     take();
@@ -50,7 +51,7 @@ void SleepInhibitor::take() {
                     }
                     return;
                 }
-                logind_ = reply.reply().service();
+                answered_ = true;
                 lock_ = reply.value();
             });
 }
@@ -95,7 +96,7 @@ void SleepInhibitor::keepAwake(bool awake) {
 }
 
 void SleepInhibitor::onPrepareForSleep(bool sleeping) {
-    if (logind_.isEmpty() || message().service() != logind_) {
+    if (!answered_ || !logind_->sent(message())) {
         return;
     }
     const std::uint64_t sleep = ++sleeps_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bus/name_owner.h"
+
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusUnixFileDescriptor>
@@ -46,8 +48,9 @@ private:
     QDBusConnection bus_;
     WakeUps& wakeUps_;
     QDBusUnixFileDescriptor lock_;
-    QString logind_; // logind's unique name, from its reply; signals from others are ignored
-    std::uint64_t sleeps_ = 0; // a renewal finished after the resume releases nothing
+    NameOwner* logind_ = nullptr; // signals from anyone but logind's name's owner are ignored
+    bool answered_ = false;       // logind has answered an Inhibit
+    std::uint64_t sleeps_ = 0;    // a renewal finished after the resume releases nothing
     bool warned_ = false;
     QDBusUnixFileDescriptor awake_; // the block lock, while an alarm rings
     bool wantsAwake_ = false;
