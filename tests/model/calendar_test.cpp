@@ -1,4 +1,5 @@
 #include "model/calendar.h"
+#include "support/region_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@ namespace albrisa {
 namespace {
 
 using std::chrono::sys_days;
+using test::clockMismatch;
 
 long long civilDay(int year, int month, int day) {
     return sys_days{std::chrono::year{year} / month / day}.time_since_epoch().count();
@@ -416,27 +418,18 @@ TEST(CalendarMakeInstant, ImpossibleDatesAndTimesAreAbsent) {
 }
 
 TEST(CalendarFormatting, TextsFollowTheRegionLocale) {
-    // ICU 72 puts a narrow no-break space before the day period and a no-break space inside it.
-    struct Case {
-        const char* locale;
-        const char* morningHour;
-        const char* morning;
-        const char* afternoon;
-    };
-    for (const Case& c : {
-             Case{"es_ES", "7", "7:05", "13:30"},
-             Case{"es_MX", "07", "07:05", "13:30"},
-             Case{"es_US", "7\u202Fa.\u00A0m.", "7:05\u202Fa.\u00A0m.", "1:30\u202Fp.\u00A0m."},
-         }) {
-        SCOPED_TRACE(c.locale);
-        const Calendar calendar = Calendar::fixed("Europe/Madrid", c.locale);
+    // The clock is the region's own: es_ES counts 24 hours; es_MX 24 on ICU 72 and 12 on ICU 76;
+    // es_US 12, with day periods whose spaces change between ICU releases.
+    for (const char* locale : {"es_ES", "es_MX", "es_US"}) {
+        SCOPED_TRACE(locale);
+        const Calendar calendar = Calendar::fixed("Europe/Madrid", locale);
         const Timestamp morning = iso("2026-01-05T07:05+01:00");
         const Timestamp afternoon = iso("2026-09-05T13:30+02:00");
-        EXPECT_EQ(calendar.hourText(morning), c.morningHour);
-        EXPECT_EQ(calendar.hourMinuteText(morning), c.morning);
-        EXPECT_EQ(calendar.shortTime(morning), c.morning);
-        EXPECT_EQ(calendar.hourMinuteText(afternoon), c.afternoon);
-        EXPECT_EQ(calendar.shortTime(afternoon), c.afternoon);
+        EXPECT_EQ(clockMismatch(calendar.hourText(morning), 7, -1, locale), "");
+        EXPECT_EQ(clockMismatch(calendar.hourMinuteText(morning), 7, 5, locale), "");
+        EXPECT_EQ(clockMismatch(calendar.shortTime(morning), 7, 5, locale), "");
+        EXPECT_EQ(clockMismatch(calendar.hourMinuteText(afternoon), 13, 30, locale), "");
+        EXPECT_EQ(clockMismatch(calendar.shortTime(afternoon), 13, 30, locale), "");
 
         EXPECT_EQ(calendar.abbreviatedDate(morning), "5 ene 2026");
         EXPECT_EQ(calendar.weekdayName(morning, TextWidth::wide), "lunes");
@@ -497,13 +490,14 @@ TEST(CalendarCreation, UnknownZonesAndLocalesAreErrors) {
 TEST(CalendarCreation, CopiesAndZoneChangesKeepWorkingOnTheirOwn) {
     const Timestamp instant = iso("2026-01-05T23:30Z");
     std::optional<Calendar> original = Calendar::fixed("Europe/Madrid", "es_US");
-    EXPECT_EQ(original->hourMinuteText(instant), "12:30\u202Fa.\u00A0m.");
+    const std::string halfPastMidnight = original->hourMinuteText(instant);
+    EXPECT_EQ(clockMismatch(halfPastMidnight, 0, 30, "es_US"), "");
     const Calendar copy = *original;
     const Calendar tokyo = original->withZone("Asia/Tokyo");
     original.reset();
 
-    EXPECT_EQ(copy.hourMinuteText(instant), "12:30\u202Fa.\u00A0m.");
-    EXPECT_EQ(tokyo.hourMinuteText(instant), "8:30\u202Fa.\u00A0m.");
+    EXPECT_EQ(copy.hourMinuteText(instant), halfPastMidnight);
+    EXPECT_EQ(clockMismatch(tokyo.hourMinuteText(instant), 8, 30, "es_US"), "");
     EXPECT_EQ(tokyo.localeId(), "es_US");
     EXPECT_EQ(tokyo.firstWeekday(), 1);
 }

@@ -1,5 +1,6 @@
 #include "stats/clock_text.h"
 #include "stats/duration_text.h"
+#include "support/region_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,8 @@
 
 namespace albrisa {
 namespace {
+
+using test::clockMismatch;
 
 TEST(ClockText, RoundsToTheMinuteAndShowsAnyValueAsItsClockTime) {
     const auto madrid = Calendar::fixed("Europe/Madrid", "es_ES");
@@ -40,7 +43,9 @@ TEST(ClockText, UsesTheCalendarsZoneAndLocale) {
         SCOPED_TRACE(zone);
         EXPECT_EQ(clockText(425, Calendar::fixed(zone, "es_ES")), "7:05");
     }
-    EXPECT_EQ(clockText(425, Calendar::fixed("America/Mexico_City", "es_MX")), "07:05");
+    EXPECT_EQ(clockMismatch(clockText(425, Calendar::fixed("America/Mexico_City", "es_MX")), 7, 5,
+                            "es_MX"),
+              "");
     const auto us = Calendar::fixed("America/New_York", "es_US");
     EXPECT_EQ(clockText(1385, us), us.shortTime(*us.makeInstant(2001, 1, 1, 23, 5)));
     EXPECT_NE(clockText(1385, us).find("11:05"), std::string::npos);
