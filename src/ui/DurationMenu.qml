@@ -10,9 +10,8 @@ Menu {
 
     required property DurationPickerModel model
 
-    visible: true
-    Accessible.role: Accessible.PopupMenu
-    Accessible.name: options.model.title
+    // Named on its frame, as the notice is (NoticeAlert.qml).
+    Component.onCompleted: options.contentItem.parent.Accessible.name = Qt.binding(() => options.model.title)
     padding: 0
     topPadding: 6
     bottomPadding: 6

@@ -48,16 +48,21 @@ ColumnLayout {
                 id: menu
                 PageCover.showing: item !== null
                 function show() {
-                    setSource("DurationMenu.qml", {model: picker.model})
+                    setSource("DurationMenu.qml", {model: picker.model, parent: chooser})
                 }
+                // Opened once it has its parent: Qt 6.8 refuses to show a menu without one.
                 // Closed, the menu goes and the focus comes back to the duration. The menu
                 // closes as its scene is torn down too, when `menu` is already gone.
-                onLoaded: (item as DurationMenu).closed.connect(() => {
-                                                  if (menu) {
-                                                      menu.source = ""
-                                                      chooser.forceActiveFocus()
-                                                  }
-                                              })
+                onLoaded: {
+                    const options = item as DurationMenu
+                    options.closed.connect(() => {
+                                               if (menu) {
+                                                   menu.source = ""
+                                                   chooser.forceActiveFocus()
+                                               }
+                                           })
+                    options.open()
+                }
             }
         }
     }

@@ -14,9 +14,14 @@ Dialog {
     anchors.centerIn: parent
     width: 270
     modal: true
-    Accessible.role: Accessible.Dialog
-    Accessible.name: Texts.noticeTitle
-    Accessible.description: notice.model ? notice.model.noticeMessage : ""
+    // A pop-up is not an Item, and Qt 6.8 takes Accessible only on one: the name and the
+    // message go on the pop-up's frame, the item that holds its content and stands for it in
+    // the tree with the pop-up's own role.
+    Component.onCompleted: {
+        const frame = notice.contentItem.parent
+        frame.Accessible.name = Texts.noticeTitle
+        frame.Accessible.description = Qt.binding(() => notice.model ? notice.model.noticeMessage : "")
+    }
     onClosed: if (notice.model && notice.model.noticeVisible)
                   notice.model.acknowledgeNotice()
     Overlay.modal: Rectangle {

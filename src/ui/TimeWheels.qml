@@ -16,8 +16,8 @@ Popup {
     anchors.centerIn: parent
     modal: true
     focus: true
-    Accessible.role: Accessible.Dialog
-    Accessible.name: wheels.model.title
+    // Named on its frame, as the notice is (NoticeAlert.qml).
+    Component.onCompleted: wheels.contentItem.parent.Accessible.name = Qt.binding(() => wheels.model.title)
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     visible: true
     padding: 16
