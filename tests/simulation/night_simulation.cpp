@@ -118,7 +118,7 @@ double wallInstant(QDate date, QTime time, const QByteArray& zoneId = homeZone) 
         return zone.offsetFromUtc(QDateTime(day, QTime(12, 0), QTimeZone::utc()));
     };
     for (const int offset : {offsetOn(date.addDays(-1)), offsetOn(date.addDays(1))}) {
-        const qint64 utc = QDateTime(date, time, Qt::UTC).toSecsSinceEpoch() - offset;
+        const qint64 utc = QDateTime(date, time, QTimeZone::utc()).toSecsSinceEpoch() - offset;
         const QDateTime back = QDateTime::fromSecsSinceEpoch(utc, zone);
         if (back.date() == date && back.time() == time && (!best || utc < *best)) {
             best = utc;
