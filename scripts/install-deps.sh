@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    g++ cmake ninja-build pkg-config clang-format ccache
+    g++ cmake ninja-build pkg-config clang-format-19 ccache
     libicu-dev nlohmann-json3-dev libsqlite3-dev libcli11-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qcoro-qt6-dev

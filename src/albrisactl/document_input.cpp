@@ -85,7 +85,7 @@ std::expected<std::string, std::string> readDocument(const std::optional<std::st
     if (file.get() < 0) {
         return std::unexpected("cannot open " + *path + ": " + reason(errno));
     }
-    struct stat status {};
+    struct stat status{};
     if (::fstat(file.get(), &status) != 0) {
         return std::unexpected("cannot open " + *path + ": " + reason(errno));
     }

@@ -302,23 +302,24 @@ void OutputVolume::checkWatched(pa_context* context) {
     }
     const char* sinkName = watched_.empty() ? defaultSink : watched_.c_str();
     // Runs on the loop thread: the answer comes later, to a callback that compares levels.
-    if (pa_operation* operation = pa_context_get_sink_info_by_name(
-            context, sinkName,
-            [](pa_context*, const pa_sink_info* info, int eol, void* self) {
-                auto* volume = static_cast<OutputVolume*>(self);
-                if (eol != 0 || info == nullptr || !volume->onChange_) {
-                    return;
-                }
-                const float level = static_cast<float>(pa_cvolume_avg(&info->volume)) /
-                                    static_cast<float>(PA_VOLUME_NORM);
-                if (volume->lastLevel_ == level) {
-                    return;
-                }
-                volume->lastLevel_ = level;
-                const ChangeCallback callback = volume->onChange_;
-                callback(level);
-            },
-            this)) {
+    pa_operation* operation = pa_context_get_sink_info_by_name(
+        context, sinkName,
+        [](pa_context*, const pa_sink_info* info, int eol, void* self) {
+            auto* volume = static_cast<OutputVolume*>(self);
+            if (eol != 0 || info == nullptr || !volume->onChange_) {
+                return;
+            }
+            const float level = static_cast<float>(pa_cvolume_avg(&info->volume)) /
+                                static_cast<float>(PA_VOLUME_NORM);
+            if (volume->lastLevel_ == level) {
+                return;
+            }
+            volume->lastLevel_ = level;
+            const ChangeCallback callback = volume->onChange_;
+            callback(level);
+        },
+        this);
+    if (operation != nullptr) {
         pa_operation_unref(operation);
     }
 }

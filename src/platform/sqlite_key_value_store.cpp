@@ -72,7 +72,7 @@ bool execute(sqlite3* db, const char* sql) {
 // Only a path with nothing at it means nothing is stored; anything else in the way is a store
 // that cannot be read.
 bool isMissing(const std::filesystem::path& path) {
-    struct stat info {};
+    struct stat info{};
     return ::stat(path.c_str(), &info) != 0 && errno == ENOENT;
 }
 

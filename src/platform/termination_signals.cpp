@@ -32,7 +32,7 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
         0) {
         return;
     }
-    struct sigaction action {};
+    struct sigaction action{};
     action.sa_handler = forwardSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

@@ -22,8 +22,7 @@ AlarmAudioPlayer::AlarmAudioPlayer(const SoundLibrary& sounds, const Clock& cloc
     // The end is told on the audio thread; it is handled here. A posted end dies with this
     // object, and none is told once the output is gone.
     output_.setEndCallback([this](PlaybackEnd how) {
-        QMetaObject::invokeMethod(
-            this, [this, how] { playbackEnded(how); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, how] { playbackEnded(how); }, Qt::QueuedConnection);
     });
 }
 

@@ -160,8 +160,8 @@ private slots:
                                        << "main" << false << soon << 0 << 0 << 0 << "";
         QTest::newRow("id without hyphens") << "6F1C2B3A4D5E4F608172000000000007"
                                             << "main" << false << soon << 0 << 0 << 0 << "";
-        QTest::newRow("id with braces") << "{" + id + "}"
-                                        << "main" << false << soon << 0 << 0 << 0 << "";
+        QTest::newRow("id with braces")
+            << "{" + id + "}" << "main" << false << soon << 0 << 0 << 0 << "";
         QTest::newRow("empty id") << ""
                                   << "main" << false << soon << 0 << 0 << 0 << "";
         QTest::newRow("unknown kind") << id << "snooze" << false << soon << 0 << 0 << 0 << "";

@@ -591,9 +591,8 @@ public:
         });
         state.dayOverrideAlarm = maybe([&] { return DayOverrideRecord{uuid(), timestamp()}; });
         state.retries = list(16, [&] { return RetryRecord{uuid(), timestamp(), timestamp()}; });
-        state.test = maybe([&] {
-            return TestRecord{uuid(), timestamp(), maybe([&] { return text(); })};
-        });
+        state.test =
+            maybe([&] { return TestRecord{uuid(), timestamp(), maybe([&] { return text(); })}; });
         state.completedOccurrences = list(60, [&] { return timestamp(); });
         state.firstRings = list(60, [&] { return FirstRing{timestamp(), timestamp()}; });
         state.history = list(40, [&] {

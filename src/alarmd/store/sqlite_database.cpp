@@ -41,7 +41,7 @@ Cause causeOfErrno(int error) {
 
 // What the folder does with a write: SQLite's I/O errors do not always keep the system's.
 Cause probeFolder(const std::filesystem::path& folder) {
-    struct statvfs disk {};
+    struct statvfs disk{};
     if (statvfs(folder.c_str(), &disk) == 0) {
         if ((disk.f_flag & ST_RDONLY) != 0) {
             return Cause::readOnly;
