@@ -8,6 +8,11 @@ ServiceEnd::ServiceEnd(const QDBusConnection& bus, QObject* parent) : QObject(pa
     QDBusConnection(bus).connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"),
                                  QStringLiteral("org.freedesktop.DBus.Local"),
                                  QStringLiteral("Disconnected"), this, SLOT(onDisconnected()));
+    // A bus that went away before the signal was connected sent it to no one. Queued, so that
+    // whoever waits for `ended` is waiting by then.
+    if (!bus.isConnected()) {
+        QMetaObject::invokeMethod(this, &ServiceEnd::onDisconnected, Qt::QueuedConnection);
+    }
 }
 
 void ServiceEnd::onDisconnected() {
