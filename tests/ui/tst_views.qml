@@ -31,6 +31,9 @@ Item {
         property var view: null
 
         function init() {
+            // Any warning fails the test that caused it: a binding's error, or a pop-up that
+            // one Qt release refuses to show.
+            failOnWarning(/.*/)
             driver.reset()
             view = createTemporaryObject(rootView, scene, {root: driver.root, home: driver.home})
             verify(view)
