@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build pkg-config clang-format-19 ccache
     libicu-dev nlohmann-json3-dev libsqlite3-dev libcli11-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
     qt6-base-dev qcoro-qt6-dev
     libpulse-dev libsndfile1-dev pulseaudio pulseaudio-utils dbus-daemon dbus-bin
     desktop-file-utils xvfb at-spi2-core appstream lintian dpkg-dev libcap2-bin
