@@ -61,6 +61,18 @@ void onSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* data) {
     }
 }
 
+// The answer of an operation that succeeds or fails, filled on the loop thread.
+struct SuccessAnswer {
+    pa_threaded_mainloop* loop;
+    bool success = false;
+};
+
+void onSuccess(pa_context*, int success, void* data) {
+    auto* answer = static_cast<SuccessAnswer*>(data);
+    answer->success = success != 0;
+    pa_threaded_mainloop_signal(answer->loop, 0);
+}
+
 } // namespace
 
 bool isBuiltInSpeaker(const SinkDescription& sink) {
@@ -188,48 +200,51 @@ std::expected<bool, OutputVolumeError> OutputVolume::builtInSpeakerActive(const 
 
 std::expected<void, OutputVolumeError> OutputVolume::setVolume(float level,
                                                                const std::string& name) {
+    const float clamped = std::clamp(level, 0.0f, 1.0f);
+    return change(name, [clamped](pa_context* context, const Found& found, void* answer) {
+        // Every channel of the sink, however many it has.
+        pa_cvolume volume;
+        pa_cvolume_set(
+            &volume, found.channels,
+            static_cast<pa_volume_t>(clamped * static_cast<float>(PA_VOLUME_NORM) + 0.5f));
+        return pa_context_set_sink_volume_by_name(context, found.sink.name.c_str(), &volume,
+                                                  onSuccess, answer);
+    });
+}
+
+std::expected<void, OutputVolumeError> OutputVolume::setMuted(bool muted, const std::string& name) {
+    return change(name, [muted](pa_context* context, const Found& found, void* answer) {
+        return pa_context_set_sink_mute_by_name(context, found.sink.name.c_str(), muted ? 1 : 0,
+                                                onSuccess, answer);
+    });
+}
+
+std::expected<void, OutputVolumeError> OutputVolume::change(const std::string& name,
+                                                            const SinkChange& request) {
     if (const auto refused = lock()) {
         return std::unexpected(*refused);
     }
-    auto result = setLocked(level, name);
+    auto result = [&]() -> std::expected<void, OutputVolumeError> {
+        // By the sink's own name: the default may move meanwhile.
+        const auto found = find(name);
+        if (!found) {
+            return std::unexpected(found.error());
+        }
+        pa_context* context = this->context();
+        if (context == nullptr) {
+            return std::unexpected(OutputVolumeError::noServer);
+        }
+        SuccessAnswer answer{connection_.loop()};
+        if (!finish(request(context, *found, &answer))) {
+            return std::unexpected(OutputVolumeError::noServer);
+        }
+        if (!answer.success) {
+            return std::unexpected(OutputVolumeError::refused);
+        }
+        return {};
+    }();
     unlock();
     return result;
-}
-
-std::expected<void, OutputVolumeError> OutputVolume::setLocked(float level,
-                                                               const std::string& name) {
-    // Every channel of the sink, however many it has.
-    const auto found = find(name);
-    if (!found) {
-        return std::unexpected(found.error());
-    }
-    pa_context* context = this->context();
-    if (context == nullptr) {
-        return std::unexpected(OutputVolumeError::noServer);
-    }
-    pa_cvolume volume;
-    const float clamped = std::clamp(level, 0.0f, 1.0f);
-    pa_cvolume_set(&volume, found->channels,
-                   static_cast<pa_volume_t>(clamped * static_cast<float>(PA_VOLUME_NORM) + 0.5f));
-    struct Result {
-        pa_threaded_mainloop* loop;
-        bool success = false;
-    } result{connection_.loop()};
-    pa_operation* operation = pa_context_set_sink_volume_by_name(
-        context, found->sink.name.c_str(), &volume,
-        [](pa_context*, int success, void* data) {
-            auto* done = static_cast<Result*>(data);
-            done->success = success != 0;
-            pa_threaded_mainloop_signal(done->loop, 0);
-        },
-        &result);
-    if (!finish(operation)) {
-        return std::unexpected(OutputVolumeError::noServer);
-    }
-    if (!result.success) {
-        return std::unexpected(OutputVolumeError::refused);
-    }
-    return {};
 }
 
 std::expected<void, OutputVolumeError> OutputVolume::watch(ChangeCallback onChange,
@@ -240,10 +255,10 @@ std::expected<void, OutputVolumeError> OutputVolume::watch(ChangeCallback onChan
     // Subscribed before the level is read, so no change falls between the two.
     onChange_ = std::move(onChange);
     watched_ = name;
-    lastLevel_.reset();
+    last_.reset();
     const auto found = find(name);
     if (found) {
-        lastLevel_ = found->sink.volume;
+        last_ = {found->sink.volume, found->sink.muted};
     } else {
         onChange_ = nullptr;
     }
@@ -259,7 +274,7 @@ void OutputVolume::unwatch() {
         return;
     }
     onChange_ = nullptr;
-    lastLevel_.reset();
+    last_.reset();
     unlock();
 }
 
@@ -275,21 +290,13 @@ bool OutputVolume::subscribe(pa_context* context) {
         },
         this);
     // Waited for, so that a change made once watch() has returned is always heard.
-    struct Result {
-        pa_threaded_mainloop* loop;
-        bool success = false;
-    } result{connection_.loop()};
-    const bool subscribed = finish(pa_context_subscribe(
-                                context,
-                                static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK |
-                                                                    PA_SUBSCRIPTION_MASK_SERVER),
-                                [](pa_context*, int success, void* data) {
-                                    auto* done = static_cast<Result*>(data);
-                                    done->success = success != 0;
-                                    pa_threaded_mainloop_signal(done->loop, 0);
-                                },
-                                &result)) &&
-                            result.success;
+    SuccessAnswer answer{connection_.loop()};
+    const bool subscribed =
+        finish(pa_context_subscribe(context,
+                                    static_cast<pa_subscription_mask_t>(
+                                        PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER),
+                                    onSuccess, &answer)) &&
+        answer.success;
     if (subscribed) {
         subscribed_ = connection_.contexts();
     }
@@ -309,14 +316,15 @@ void OutputVolume::checkWatched(pa_context* context) {
             if (eol != 0 || info == nullptr || !volume->onChange_) {
                 return;
             }
-            const float level = static_cast<float>(pa_cvolume_avg(&info->volume)) /
-                                static_cast<float>(PA_VOLUME_NORM);
-            if (volume->lastLevel_ == level) {
+            const std::pair<float, bool> now{static_cast<float>(pa_cvolume_avg(&info->volume)) /
+                                                 static_cast<float>(PA_VOLUME_NORM),
+                                             info->mute != 0};
+            if (volume->last_ == now) {
                 return;
             }
-            volume->lastLevel_ = level;
+            volume->last_ = now;
             const ChangeCallback callback = volume->onChange_;
-            callback(level);
+            callback(now.first, now.second);
         },
         this);
     if (operation != nullptr) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 struct pa_context;
 struct pa_operation;
@@ -45,9 +46,10 @@ enum class OutputVolumeError {
 // is reached again (and the watch renewed) at the next call.
 class OutputVolume {
 public:
-    // Runs on the audio thread with the level of the watched sink whenever it changes; it may not
-    // call back into this object and should post anything longer to its own thread.
-    using ChangeCallback = std::function<void(float level)>;
+    // Runs on the audio thread with the level and mute of the watched sink whenever either
+    // changes; it may not call back into this object and should post anything longer to its own
+    // thread.
+    using ChangeCallback = std::function<void(float level, bool muted)>;
 
     explicit OutputVolume(std::chrono::milliseconds timeout = std::chrono::seconds(5));
     ~OutputVolume();
@@ -58,6 +60,7 @@ public:
     std::expected<float, OutputVolumeError> volume(const std::string& name = {});
     // Sets every channel of the sink to `level`, clamped to 0…1.
     std::expected<void, OutputVolumeError> setVolume(float level, const std::string& name = {});
+    std::expected<void, OutputVolumeError> setMuted(bool muted, const std::string& name = {});
     std::expected<bool, OutputVolumeError> builtInSpeakerActive(const std::string& name = {});
 
     // Watches one sink (by name, or whichever is the default) until unwatch(), replacing an
@@ -80,7 +83,11 @@ private:
     pa_context* context();
     bool finish(pa_operation* operation);
     std::expected<Found, OutputVolumeError> find(const std::string& name);
-    std::expected<void, OutputVolumeError> setLocked(float level, const std::string& name);
+    // Finds the sink `name` names and has `request` ask the server to change it, passing
+    // `answer` to the request's success callback; waits for the answer. Takes the loop lock.
+    using SinkChange = std::function<pa_operation*(pa_context*, const Found&, void* answer)>;
+    std::expected<void, OutputVolumeError> change(const std::string& name,
+                                                  const SinkChange& request);
     bool subscribe(pa_context* context);
     void checkWatched(pa_context* context);
 
@@ -88,8 +95,8 @@ private:
     // Guarded by the connection's loop lock.
     ChangeCallback onChange_;
     std::string watched_;
-    std::optional<float> lastLevel_;
-    unsigned long subscribed_ = 0; // the connection's context that is subscribed
+    std::optional<std::pair<float, bool>> last_; // the level and mute last reported
+    unsigned long subscribed_ = 0;               // the connection's context that is subscribed
     // Last, so that it goes first: no callback runs once the members above are gone.
     PulseConnection connection_;
 };

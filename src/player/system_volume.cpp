@@ -15,7 +15,7 @@ namespace albrisa {
 
 namespace {
 
-constexpr float fullLevel = 1.0f;
+constexpr SystemVolume::Setting full{1.0f, false};
 // A level below this counts as lowered and is raised again.
 constexpr float loweredBelow = 0.99f;
 constexpr double setAgainAfter = 0.1; // seconds
@@ -26,19 +26,28 @@ std::string outputSink(const SoundOutput& output) {
     return output.sinkName().value_or(std::string());
 }
 
-// On the worker: when `sink` is the built-in speaker, remembers its level (the first time) and
-// raises it to full. Returns whether it set the level.
+// On the worker: sets the level, then the mute, so that an unmuted sink is never louder than
+// meant. Returns whether both were set.
+bool apply(OutputVolume& control, const std::string& sink, SystemVolume::Setting setting) {
+    const bool level = control.setVolume(setting.level, sink).has_value();
+    return control.setMuted(setting.muted, sink).has_value() && level;
+}
+
+// On the worker: when `sink` is the built-in speaker, remembers its level and mute (the first
+// time) and raises it to full, unmuted. Returns whether it did.
 bool raiseIfSpeaker(OutputVolume& control, const std::string& sink, bool holding,
-                    std::optional<float>& restoreTo) {
-    if (!holding || !control.builtInSpeakerActive(sink).value_or(false)) {
+                    std::optional<SystemVolume::Setting>& restoreTo) {
+    if (!holding) {
+        return false;
+    }
+    const auto found = control.sink(sink);
+    if (!found || !isBuiltInSpeaker(*found)) {
         return false;
     }
     if (!restoreTo) {
-        if (const auto level = control.volume(sink)) {
-            restoreTo = *level;
-        }
+        restoreTo = SystemVolume::Setting{found->volume, found->muted};
     }
-    return control.setVolume(fullLevel, sink).has_value();
+    return apply(control, sink, full);
 }
 
 } // namespace
@@ -87,16 +96,16 @@ void SystemVolume::stopHolding() {
     const std::uint64_t phase = phase_;
     worker_.run(
         this,
-        [control = control_, held = held_, sink]() -> std::optional<float> {
+        [control = control_, held = held_, sink]() -> std::optional<Setting> {
             control->unwatch();
             const auto restoreTo = std::exchange(held->restoreTo, std::nullopt);
             if (!restoreTo || !control->builtInSpeakerActive(sink).value_or(false) ||
-                !control->setVolume(*restoreTo, sink)) {
+                !apply(*control, sink, *restoreTo)) {
                 return std::nullopt;
             }
             return restoreTo;
         },
-        [this, control = control_, sink, phase](std::optional<float> restored) {
+        [this, control = control_, sink, phase](std::optional<Setting> restored) {
             if (restored) {
                 keep(setAgain(control, sink, *restored, phase));
             }
@@ -126,8 +135,8 @@ void SystemVolume::queueRaise(bool renewWatch) {
                 // stop at unwatch(), which the destructor calls, so `this` is alive when one is
                 // posted.
                 (void)control->watch(
-                    [this](float level) {
-                        if (level < loweredBelow) {
+                    [this](float level, bool muted) {
+                        if (level < loweredBelow || muted) {
                             QMetaObject::invokeMethod(
                                 this, [this] { raiseOnSpeaker(); }, Qt::QueuedConnection);
                         }
@@ -141,14 +150,14 @@ void SystemVolume::queueRaise(bool renewWatch) {
         [this](std::optional<std::string> raised) {
             raiseQueued_ = false;
             if (raised) {
-                setAgainLater(std::move(*raised), fullLevel);
+                setAgainLater(std::move(*raised), full);
             }
         });
 }
 
-void SystemVolume::setAgainLater(std::string sink, float level) {
+void SystemVolume::setAgainLater(std::string sink, Setting setting) {
     if (isHolding_ && control_) {
-        keep(setAgain(control_, std::move(sink), level, phase_));
+        keep(setAgain(control_, std::move(sink), setting, phase_));
     }
 }
 
@@ -162,11 +171,11 @@ void SystemVolume::keep(QCoro::Task<> task) {
 // Neither coroutine touches `this` after its sleep unless the sleep elapsed: the lifetime
 // cancels them first.
 QCoro::Task<> SystemVolume::setAgain(std::shared_ptr<OutputVolume> control, std::string sink,
-                                     float level, std::uint64_t phase) {
+                                     Setting setting, std::uint64_t phase) {
     // Not inside the condition: g++ 12 then resumes a broken frame.
     const bool elapsed = co_await clock_.sleep(setAgainAfter, lifetime_);
     if (elapsed && phase == phase_) {
-        worker_.run([control, sink, level] { (void)control->setVolume(level, sink); });
+        worker_.run([control, sink, setting] { (void)apply(*control, sink, setting); });
     }
 }
 

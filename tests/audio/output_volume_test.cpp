@@ -17,23 +17,27 @@ namespace {
 
 using test::eventually;
 
-// The levels a watch reported, kept for the test thread.
+// What a watch reported, kept for the test thread.
+struct Heard {
+    float level;
+    bool muted;
+};
 class Changes {
 public:
     OutputVolume::ChangeCallback callback() {
-        return [this](float level) {
+        return [this](float level, bool muted) {
             std::scoped_lock lock(mutex_);
-            levels_.push_back(level);
+            heard_.push_back({level, muted});
         };
     }
-    std::vector<float> seen() const {
+    std::vector<Heard> seen() const {
         std::scoped_lock lock(mutex_);
-        return levels_;
+        return heard_;
     }
 
 private:
     mutable std::mutex mutex_;
-    std::vector<float> levels_;
+    std::vector<Heard> heard_;
 };
 
 TEST(BuiltInSpeaker, IsASpeakerPortOrAnInternalSinkWithoutOtherPort) {
@@ -135,6 +139,7 @@ TEST_F(OutputVolumeTest, SetsAndReadsTheLevelOfTheNamedOrDefaultSink) {
 
     EXPECT_EQ(volume_->volume("nowhere"), std::unexpected(OutputVolumeError::noSink));
     EXPECT_EQ(volume_->setVolume(0.5f, "nowhere"), std::unexpected(OutputVolumeError::noSink));
+    EXPECT_EQ(volume_->setMuted(true, "nowhere"), std::unexpected(OutputVolumeError::noSink));
 }
 
 TEST_F(OutputVolumeTest, TellsTheBuiltInSpeakerFromOtherOutputs) {
@@ -163,15 +168,24 @@ TEST_F(OutputVolumeTest, ReportsEachChangeOfTheWatchedSinkUntilUnwatched) {
 
     ASSERT_TRUE(user.setVolume(0.3f));
     ASSERT_TRUE(eventually([&] { return changes.seen().size() == 1; }));
-    EXPECT_NEAR(changes.seen()[0], 0.3f, 1e-3);
+    EXPECT_NEAR(changes.seen()[0].level, 0.3f, 1e-3);
+    EXPECT_FALSE(changes.seen()[0].muted);
+    // A mute and an unmute are changes too, at the same level.
+    ASSERT_TRUE(user.setMuted(true));
+    ASSERT_TRUE(eventually([&] { return changes.seen().size() == 2; }));
+    EXPECT_TRUE(changes.seen()[1].muted);
+    EXPECT_NEAR(changes.seen()[1].level, 0.3f, 1e-3);
+    ASSERT_TRUE(user.setMuted(false));
+    ASSERT_TRUE(eventually([&] { return changes.seen().size() == 3; }));
+    EXPECT_FALSE(changes.seen()[2].muted);
 
     // Another sink, or the same level again, is no change of the watched one.
     ASSERT_TRUE(user.setVolume(0.6f, "headphones"));
     ASSERT_TRUE(user.setVolume(0.3f, "speaker"));
     // The default moving to another sink is: its level is now the one heard.
     ASSERT_TRUE(test::setDefaultSink(server_->address(), "headphones"));
-    ASSERT_TRUE(eventually([&] { return changes.seen().size() == 2; }));
-    EXPECT_NEAR(changes.seen()[1], 0.6f, 1e-3);
+    ASSERT_TRUE(eventually([&] { return changes.seen().size() == 4; }));
+    EXPECT_NEAR(changes.seen()[3].level, 0.6f, 1e-3);
 
     volume_->unwatch();
     OutputVolume witness(std::chrono::seconds(10));
@@ -183,13 +197,14 @@ TEST_F(OutputVolumeTest, ReportsEachChangeOfTheWatchedSinkUntilUnwatched) {
     // own answer; the second is answered after anything a live watch asked on that event.
     ASSERT_TRUE(volume_->volume());
     ASSERT_TRUE(volume_->volume());
-    EXPECT_EQ(changes.seen().size(), 2u);
+    EXPECT_EQ(changes.seen().size(), 4u);
 }
 
 TEST_F(OutputVolumeTest, WithoutAServerEveryCallFailsAndAReturningServerIsReachedAgain) {
     server_->kill();
     EXPECT_EQ(volume_->volume(), std::unexpected(OutputVolumeError::noServer));
     EXPECT_EQ(volume_->setVolume(0.5f), std::unexpected(OutputVolumeError::noServer));
+    EXPECT_EQ(volume_->setMuted(true), std::unexpected(OutputVolumeError::noServer));
     EXPECT_EQ(volume_->builtInSpeakerActive(), std::unexpected(OutputVolumeError::noServer));
     Changes changes;
     EXPECT_EQ(volume_->watch(changes.callback()), std::unexpected(OutputVolumeError::noServer));
@@ -207,7 +222,7 @@ TEST_F(OutputVolumeTest, WithoutAServerEveryCallFailsAndAReturningServerIsReache
     OutputVolume user(std::chrono::seconds(10));
     ASSERT_TRUE(user.setVolume(0.7f));
     ASSERT_TRUE(eventually([&] { return changes.seen().size() == 2; }));
-    EXPECT_NEAR(changes.seen()[1], 0.7f, 1e-3);
+    EXPECT_NEAR(changes.seen()[1].level, 0.7f, 1e-3);
 }
 
 } // namespace

@@ -51,14 +51,22 @@ protected:
 
     std::filesystem::path sounds() const { return directory_.path() / "sounds"; }
 
-    // The level of a sink as the server reports it to another client.
-    float serverLevel(const std::string& sink) const {
+    // A sink as the server reports it to another client.
+    std::optional<test::SeenSink> seenSink(const std::string& sink) const {
         for (const test::SeenSink& seen : test::seenSinks(server_->address())) {
             if (seen.name == sink) {
-                return seen.volume;
+                return seen;
             }
         }
-        return -1;
+        return std::nullopt;
+    }
+    float serverLevel(const std::string& sink) const {
+        const auto seen = seenSink(sink);
+        return seen ? seen->volume : -1;
+    }
+    bool serverMuted(const std::string& sink) const {
+        const auto seen = seenSink(sink);
+        return seen && seen->muted;
     }
 
     std::vector<test::SeenStream> streams() const { return test::seenStreams(server_->address()); }
@@ -158,6 +166,28 @@ TEST_F(AlarmAudioPlayerTest, EveryDropOnTheSpeakerIsUndoneAndTheFirstLevelIsPutB
     ASSERT_TRUE(user_->setVolume(0.4f));
     spin(300ms);
     EXPECT_NEAR(serverLevel("speaker"), 0.4f, 1e-3);
+}
+
+// A speaker muted for the night rings unmuted at full; a mute while it rings is undone, and the
+// user's mute and level come back after.
+TEST_F(AlarmAudioPlayerTest, AMutedSpeakerIsUnmutedWhileRingingAndMutedAgainAfter) {
+    ASSERT_TRUE(user_->setVolume(0.6f));
+    ASSERT_TRUE(user_->setMuted(true));
+    player_->ring("tono.caf");
+    ASSERT_TRUE(until([&] { return !serverMuted("speaker") && serverLevel("speaker") > 0.99f; }));
+
+    ASSERT_TRUE(user_->setMuted(true));
+    EXPECT_TRUE(until([&] { return !serverMuted("speaker"); }));
+    clock_.advance(0.3);
+    EXPECT_FALSE(serverMuted("speaker"));
+
+    player_->stop();
+    EXPECT_TRUE(until(
+        [&] { return serverMuted("speaker") && std::abs(serverLevel("speaker") - 0.6f) < 1e-3; }));
+    clock_.advance(1.5); // past the delayed second set and the release
+    EXPECT_TRUE(serverMuted("speaker"));
+    EXPECT_NEAR(serverLevel("speaker"), 0.6f, 1e-3);
+    EXPECT_FALSE(serverMuted("headphones")) << "the other output is never touched";
 }
 
 TEST_F(AlarmAudioPlayerTest, RingAttemptsAtMostOnceASecondAndLeavesItsOwnSoundRinging) {

@@ -94,9 +94,10 @@ struct Query {
                     return;
                 }
                 q->sinks[info->index] = info->name;
-                q->sinkList.push_back(
-                    {info->name, static_cast<float>(pa_cvolume_avg(&info->volume)) /
-                                     static_cast<float>(PA_VOLUME_NORM)});
+                q->sinkList.push_back({info->name,
+                                       static_cast<float>(pa_cvolume_avg(&info->volume)) /
+                                           static_cast<float>(PA_VOLUME_NORM),
+                                       info->mute != 0});
             },
             this));
     }

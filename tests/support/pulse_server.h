@@ -54,6 +54,7 @@ struct SeenStream {
 struct SeenSink {
     std::string name;
     float volume = 0; // average of the channels, 1 = 100 %
+    bool muted = false;
 };
 
 // The server's sink inputs and sinks, asked through libpulse introspection; empty when it
