@@ -2,6 +2,7 @@
 // ring ends. Alarms are set a second or two ahead and waited for with generous timeouts.
 #include "support/service_harness.h"
 #include "support/service_test_bed.h"
+#include "support/test_feedback_daemon.h"
 #include "support/test_notification_server.h"
 
 #include <QScopeGuard>
@@ -132,6 +133,26 @@ private slots:
         QCOMPARE(app.actions().front().parameters, QVariantList{alarmId(1)});
         QCOMPARE(stateOf(alarmId(1)), "gone");
         QTRY_VERIFY_WITH_TIMEOUT(notifications.closedByClient().contains(alert), ringTimeout);
+    }
+
+    // While it rings the phone vibrates and lights: feedbackd's alarm event, looping without a
+    // sound of its own, as long as the ring and no longer.
+    void theRingIsFeltUntilItEnds() {
+        TestFeedbackDaemon feedback;
+        QVERIFY(feedback.registerOn(bus->connection()));
+        const auto unregister = qScopeGuard([&] { feedback.unregisterFrom(bus->connection()); });
+        const uint alert = ring(alarmId(1));
+        QVERIFY(alert != 0);
+        QTRY_COMPARE_WITH_TIMEOUT(feedback.running(), 1, ringTimeout);
+        const TestFeedbackDaemon::Feedback started = feedback.triggered().front();
+        QCOMPARE(started.appId, "app.albrisa.Albrisa");
+        QCOMPARE(started.event, "alarm-clock-elapsed");
+        QCOMPARE(started.hints.value("profile").toString(), "quiet");
+        QCOMPARE(started.timeout, 0);
+
+        notifications.press(alert, "stop");
+        QTRY_COMPARE_WITH_TIMEOUT(feedback.running(), 0, ringTimeout);
+        QCOMPARE(feedback.triggered().size(), 1u);
     }
 
     void resolverRetoOpensTheChallengeAndKeepsRinging() {

@@ -37,6 +37,8 @@ AlarmHalf::AlarmHalf(AlarmDatabase& store, SharedParts& parts, AlarmManager::Lim
     QObject::connect(&scheduler, &AlarmScheduler::missed, &missedNotice, &MissedAlarmNotice::tell);
     QObject::connect(&scheduler, &AlarmScheduler::ringingChanged, &parts.sleepInhibitor,
                      &SleepInhibitor::keepAwake);
+    QObject::connect(&scheduler, &AlarmScheduler::ringingChanged, &parts.ringFeedback,
+                     &RingFeedback::ring);
 }
 
 std::expected<void, std::string> AlarmHalf::start(bool notificationsOnly) {

@@ -29,7 +29,7 @@ SharedParts::SharedParts(QDBusConnection bus, const ServiceOptions& options,
       speaker(speakerIf(options.sound)), chimeSpeaker(speakerIf(options.sound)),
       player(speaker ? static_cast<AlarmSoundPlayer&>(*speaker) : silent),
       chime(chimeSpeaker ? static_cast<AlarmSoundPlayer&>(*chimeSpeaker) : silent),
-      systemCalendar([this] { return calendar.calendar(); }),
+      ringFeedback(bus), systemCalendar([this] { return calendar.calendar(); }),
       wakeUps(bus, alarm_service::busName, clock),
       sleepInhibitor(QDBusConnection::systemBus(), wakeUps), notifications(bus),
       leftovers(notifications, settings), actions(bus) {

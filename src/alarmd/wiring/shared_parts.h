@@ -5,6 +5,7 @@
 #include "alarmd/desktop/leftover_notifications.h"
 #include "alarmd/desktop/notification_client.h"
 #include "alarmd/desktop/pulse_alarm_sound_player.h"
+#include "alarmd/desktop/ring_feedback.h"
 #include "alarmd/wakeups/service_clock.h"
 #include "alarmd/wakeups/sleep_inhibitor.h"
 #include "alarmd/wakeups/wake_ups.h"
@@ -24,9 +25,9 @@ class NotificationHalf;
 class SqliteDatabase;
 struct ServiceOptions;
 
-// What both halves of the service stand on: the sounds and their players, the calendar and the
-// clock, the wake-ups and the sleep lock, the desktop's notification server (with what the last
-// run left on it) and the app's actions.
+// What both halves of the service stand on: the sounds, their players and the ring's feedback,
+// the calendar and the clock, the wake-ups and the sleep lock, the desktop's notification server
+// (with what the last run left on it) and the app's actions.
 class SharedParts {
 public:
     // `settings` keeps the record of this run's notifications on the screen.
@@ -45,6 +46,8 @@ public:
     std::unique_ptr<PulseAlarmSoundPlayer> chimeSpeaker;
     AlarmSoundPlayer& player;
     AlarmSoundPlayer& chime;
+    // The ring's vibration and light, for as long as it rings.
+    RingFeedback ringFeedback;
 
     // Made once, not on every ring: a ring waits for no zone lookup.
     CachedSystemCalendar calendar;
