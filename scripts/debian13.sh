@@ -7,9 +7,9 @@
 #
 # The root is made with debootstrap from the mirror that this machine's apt sources name, with the
 # packages of scripts/install-deps.sh, and kept under $ALBRISA_ROOT_CACHE (default
-# /var/cache/albrisa) keyed on that package list, so a later run reuses it. Each
-# run sees it through an overlay that is dropped afterwards; only the compiler cache is kept. The
-# tree is mounted at /src, and its build folders at /src/build* are the root's own, so the machine's
+# /var/cache/albrisa) keyed on that package list, so a later run reuses it. Each run sees it
+# through an overlay that is dropped afterwards; only the compiler cache is kept. The tree is
+# mounted at /src, and its build folders at /src/build* are the root's own, so the machine's
 # builds and the root's never mix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -132,7 +132,10 @@ mkdir -p "$builds"
 export tree root run builds ccache_dir
 unshare --mount --propagation private --pid --net --fork --kill-child bash -c "$(declare -f mount_into)"'
     set -euo pipefail
-    ip link set lo up
+    # Nothing in the tests needs more than Unix sockets; the loopback is up where ip is at hand.
+    if command -v ip >/dev/null; then
+        ip link set lo up
+    fi
     mount -t overlay overlay -o lowerdir="$root",upperdir="$run/upper",workdir="$run/work" \
         "$run/merged"
     mount_into "$run/merged"
