@@ -46,8 +46,7 @@ public:
     // it renews the hold on the server (unless the last renewal is still under way).
     void startHolding();
     // Ends the hold and puts back the level and mute found before the first raise (only on the
-    // speaker).
-    // Does nothing while not holding.
+    // speaker). Does nothing while not holding.
     void stopHolding();
 
 private:
